@@ -1,0 +1,150 @@
+#include "console/platform/Cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace wurp {
+namespace {
+
+// What the PC's character generator draws for each byte.
+constexpr std::array<char32_t, 256> BuildGlyphs()
+{
+    constexpr char32_t low[32] = {
+        0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+        0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+        0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+        0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    };
+    constexpr char32_t high[128] = {
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+        0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+        0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+        0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+        0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+        0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+        0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+        0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+        0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+        0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+        0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+        0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+        0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+        0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+        0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+        0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    };
+    std::array<char32_t, 256> glyphs{};
+    for (int i = 0; i < 32; ++i) {
+        glyphs[static_cast<std::size_t>(i)] = low[i];
+    }
+    for (int i = 0x20; i < 0x7F; ++i) {
+        glyphs[static_cast<std::size_t>(i)] = static_cast<char32_t>(i);
+    }
+    glyphs[0x7F] = 0x2302;
+    for (int i = 0; i < 128; ++i) {
+        glyphs[static_cast<std::size_t>(0x80 + i)] = high[i];
+    }
+    return glyphs;
+}
+
+constexpr std::array<char32_t, 256> Glyphs = BuildGlyphs();
+
+struct Utf8Glyph {
+    char bytes[4] = {};
+    std::uint8_t length = 0;
+};
+
+constexpr Utf8Glyph EncodeGlyph(char32_t c)
+{
+    Utf8Glyph glyph;
+    auto put = [&glyph](unsigned value) { glyph.bytes[glyph.length++] = static_cast<char>(value); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return glyph;
+}
+
+// A terminal shows no NUL, and a no-break space may be drawn oddly: both are
+// blank cells on the PC.
+constexpr std::array<Utf8Glyph, 256> BuildShownGlyphs()
+{
+    std::array<Utf8Glyph, 256> shown{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        shown[i] = EncodeGlyph(Glyphs[i]);
+    }
+    shown[0x00] = EncodeGlyph(U' ');
+    shown[0xFF] = EncodeGlyph(U' ');
+    return shown;
+}
+
+constexpr std::array<Utf8Glyph, 256> ShownGlyphs = BuildShownGlyphs();
+
+// The printable bytes 80h-FFh ordered by their Unicode character, for lookup.
+constexpr std::array<std::pair<char32_t, std::uint8_t>, 128> BuildReverse()
+{
+    std::array<std::pair<char32_t, std::uint8_t>, 128> reverse{};
+    for (std::size_t i = 0; i < 128; ++i) {
+        reverse[i] = {Glyphs[0x80 + i], static_cast<std::uint8_t>(0x80 + i)};
+    }
+    std::sort(reverse.begin(), reverse.end());
+    return reverse;
+}
+
+constexpr std::array<std::pair<char32_t, std::uint8_t>, 128> Reverse = BuildReverse();
+
+} // namespace
+
+char32_t Cp437ToUnicode(std::uint8_t byte)
+{
+    return Glyphs[byte];
+}
+
+void AppendUtf8(std::string& out, char32_t character)
+{
+    const Utf8Glyph glyph = EncodeGlyph(character);
+    out.append(glyph.bytes, glyph.length);
+}
+
+std::string_view GlyphUtf8(std::uint8_t byte)
+{
+    const Utf8Glyph& glyph = ShownGlyphs[byte];
+    return {glyph.bytes, glyph.length};
+}
+
+int UnicodeToCp437(char32_t character)
+{
+    if (character >= 0x20 && character < 0x7F) {
+        return static_cast<int>(character);
+    }
+    const auto found = std::lower_bound(Reverse.begin(), Reverse.end(), character,
+                                        [](const auto& entry, char32_t c) { return entry.first < c; });
+    if (found == Reverse.end() || found->first != character) {
+        return -1;
+    }
+    return found->second;
+}
+
+std::string Cp437NameToUtf8(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size() * 2);
+    for (const char byte : name) {
+        AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    }
+    return out;
+}
+
+} // namespace wurp
