@@ -201,9 +201,10 @@ TEST(FieldEditor, KeysThatDoNothingLeaveTheScreenAlone)
 
 TEST(FieldEditor, EscAbortsWithLightGreyOnBlack)
 {
-    for (const auto& [maxLength, answer] : {std::pair{16, std::string("ab")}, std::pair{2, std::string("ab")}}) {
+    // In typing mode and in a full field.
+    for (const int maxLength : {16, 2}) {
         FieldBench bench;
-        const auto end = Ends([&] { bench.Edit(maxLength, 1, answer, T("c") + keys::Esc + T("d")); });
+        const auto end = Ends([&] { bench.Edit(maxLength, 1, "ab", T("c") + keys::Esc + T("d")); });
         ASSERT_TRUE(end.has_value()) << maxLength;
         EXPECT_EQ(end->status, 0);
         const ScreenBuffer& screen = bench.backend.shownScreen;
