@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace wurp {
+
+class Console;
+
+// What the closing screen tells about the headquarters board.
+struct BoardContact {
+    std::string_view dialNumber;
+    std::string_view systemPassword;
+    std::string_view newUserPassword;
+};
+
+// The board that this build was made for.
+BoardContact BuiltInBoardContact();
+
+// Where to send the application file; drawn once after it has been saved.
+// Does not wait for a key.
+void ShowClosingScreen(Console& console);
+void ShowClosingScreen(Console& console, const BoardContact& board);
+
+} // namespace wurp
