@@ -17,7 +17,8 @@ struct KeyEvent {
 };
 
 // Turns the terminal's input bytes into keystrokes as the PC's enhanced
-// keyboard service reports them.
+// keyboard service reports them. Byte 0 (Ctrl+Space, Ctrl+@) gives 0/03h, the
+// PC's Ctrl+2; Ctrl+C is the break request.
 class KeyDecoder {
 public:
     // Appends the events that `bytes` complete. Bytes may be split anywhere between calls.
@@ -28,27 +29,33 @@ public:
     // sequence is dropped whole.
     void Expire(std::vector<KeyEvent>& out);
 
-    // Longest escape sequence kept; a longer one is dropped whole.
+    // Longest control sequence kept; a longer one is dropped whole.
     static constexpr std::size_t MaxSequence = 32;
 
 private:
-    void FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out);
-    void FinishSequence(std::vector<KeyEvent>& out);
-    void Reset();
+    enum class State : std::uint8_t {
+        Ground,
+        Escape,        // ESC seen
+        Csi,           // ESC [ and its parameters so far
+        Ss3,           // ESC O and its parameters so far
+        LinuxFunction, // ESC [ [
+        MouseReport,   // ESC [ M and the three bytes still to come
+        Utf8,          // a multi-byte character so far
+        Overlong,      // a control sequence past MaxSequence, up to its final byte
+    };
 
-    enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, MouseReport, Utf8, Discard };
+    void FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out);
+    void FinishCsi(std::uint8_t final, std::vector<KeyEvent>& out);
+    void FinishUtf8(std::vector<KeyEvent>& out);
+    void Emit(Keystroke key, std::vector<KeyEvent>& out);
 
     State state_ = State::Ground;
-    // Whether an ESC came before the sequence now held (Alt with a key).
-    bool alt_ = false;
-    std::uint8_t sequence_[MaxSequence] = {};
+    std::uint8_t parameters_[MaxSequence] = {};
     std::size_t length_ = 0;
-    // UTF-8: the character so far and the continuation bytes still due.
     char32_t codePoint_ = 0;
     int utf8Due_ = 0;
     int utf8Length_ = 0;
-    // Bytes still to swallow (the three bytes of a legacy mouse report).
-    int skip_ = 0;
+    int mouseBytesDue_ = 0;
 };
 
 } // namespace wurp
