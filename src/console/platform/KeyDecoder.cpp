@@ -191,6 +191,16 @@ Parameters ParseParameters(const std::uint8_t* bytes, std::size_t length)
     return parameters;
 }
 
+bool OnlyDigits(const std::uint8_t* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9') {
+            return false;
+        }
+    }
+    return length != 0;
+}
+
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsSequenceByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
 
@@ -279,7 +289,8 @@ void KeyDecoder::FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out)
         } else if (length_ == 0 && byte == 'M') {
             state_ = State::MouseReport;
             mouseBytesDue_ = 3;
-        } else if (IsFinalByte(byte)) {
+        } else if (IsFinalByte(byte) || (byte == '$' && OnlyDigits(parameters_, length_))) {
+            // rxvt ends its shifted editing keys with '$', elsewhere an intermediate byte.
             FinishCsi(byte, out);
         } else if (!IsSequenceByte(byte)) {
             // Broken off: what was held is dropped, the byte starts afresh.
