@@ -65,7 +65,13 @@ bool Tty::IsSameDevice(int fd) const
     struct stat theirs {};
     if (::fstat(fd_, &mine) != 0 || ::fstat(fd, &theirs) != 0)
         return false;
-    return S_ISCHR(theirs.st_mode) && theirs.st_rdev == mine.st_rdev;
+    if (!S_ISCHR(theirs.st_mode))
+        return false;
+    if (theirs.st_rdev == mine.st_rdev)
+        return true;
+    // Opened as /dev/tty, this terminal's own device number is that of
+    // /dev/tty; `fd` is the same terminal when it is our controlling one.
+    return ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
 }
 
 } // namespace wurp
