@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "console/ProgramEnd.h"
@@ -293,7 +294,11 @@ TerminalOpening OpenTerminal(std::string_view programName)
                              std::to_string(size.rows) + "; the program needs at least " +
                              std::to_string(MinimumColumns) + " x " + std::to_string(MinimumRows)};
     }
-    return {std::make_unique<TerminalBackend>(fd), {}};
+    try {
+        return {std::make_unique<TerminalBackend>(fd), {}};
+    } catch (const std::exception& failure) {
+        return {nullptr, name + ": cannot take over the terminal: " + failure.what()};
+    }
 }
 
 } // namespace wurp
