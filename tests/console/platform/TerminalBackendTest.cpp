@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,36 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
+
+// Unblocks a test whose blocked read the backend failed to wake: unless
+// destroyed first, it runs `rescue` after a while, which makes the read
+// return something the test does not expect.
+class Backstop {
+public:
+    explicit Backstop(std::function<void()> rescue, std::chrono::milliseconds after = 3s)
+        : thread_([this, after, rescue = std::move(rescue)] {
+              std::unique_lock lock(mutex_);
+              if (!cancel_.wait_for(lock, after, [this] { return cancelled_; }))
+                  rescue();
+          })
+    {
+    }
+    ~Backstop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        cancel_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cancel_;
+    bool cancelled_ = false;
+    std::thread thread_;
+};
 
 // A pseudo-terminal whose slave side the backend takes over; everything the
 // backend writes is collected from the master side by a reader thread.
@@ -148,6 +179,8 @@ private:
     std::thread reader_;
     std::mutex mutex_;
     std::string output_;
+    // Any read still blocked then ends the test with status 143.
+    Backstop backstop_{[] { ::kill(::getpid(), SIGTERM); }, 10s};
 };
 
 std::optional<int> EndStatus(const std::function<void()>& body)
@@ -296,7 +329,10 @@ TEST(TerminalBackend, SigintIsABreakRequestAndWakesABlockedRead)
     Pty pty;
     TerminalBackend backend(pty.OpenSlave());
     std::thread sender = SignalLater(SIGINT);
-    const Keystroke key = backend.ReadKeystroke();
+    const Keystroke key = [&] {
+        Backstop backstop([&] { pty.Type("z"); });
+        return backend.ReadKeystroke();
+    }();
     sender.join();
     EXPECT_EQ(key, Break);
     EXPECT_TRUE(backend.TakeBreakRequest());
@@ -365,7 +401,10 @@ TEST_P(TerminalBackendEndingSignal, WakesABlockedReadAndEndsWith128PlusTheSignal
     Pty pty;
     TerminalBackend backend(pty.OpenSlave());
     std::thread sender = SignalLater(GetParam().signalNumber);
-    const std::optional<int> status = EndStatus([&] { backend.ReadKeystroke(); });
+    const std::optional<int> status = EndStatus([&] {
+        Backstop backstop([&] { pty.Type("z"); });
+        backend.ReadKeystroke();
+    });
     sender.join();
     EXPECT_EQ(status, GetParam().status);
 }
@@ -427,6 +466,23 @@ TEST(TerminalBackend, RepaintsAfterAResizeAndSendsNothingWhileTooSmall)
 
 // ---- a crash and a stop, in a child process ----
 
+// The child's wait status once it has ended (or stopped, with WUNTRACED);
+// a child that takes too long is killed.
+int AwaitChild(pid_t child, int options = 0)
+{
+    const auto deadline = Clock::now() + 5s;
+    int status = 0;
+    while (::waitpid(child, &status, options | WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return status;
+}
+
 // Runs `body` in a child in a process group of its own; returns its wait status.
 int RunChild(const std::function<void()>& body, const std::function<void(pid_t)>& whileRunning = {})
 {
@@ -438,9 +494,7 @@ int RunChild(const std::function<void()>& body, const std::function<void(pid_t)>
     }
     if (whileRunning)
         whileRunning(child);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+    return AwaitChild(child);
 }
 
 class TerminalBackendCrash : public ::testing::TestWithParam<int> {};
@@ -477,8 +531,7 @@ TEST(TerminalBackend, AStopHandsTheTerminalBackAndAContinueTakesItAgainAndRepain
             backend.End(0, {});
         },
         [&](pid_t child) {
-            int stopped = 0;
-            ::waitpid(child, &stopped, WUNTRACED);
+            const int stopped = AwaitChild(child, WUNTRACED);
             handedBackWhileStopped = WIFSTOPPED(stopped) && pty.ModesAsFound();
             const std::size_t before = pty.WaitForOutput("\x1b[?7h");
             ::kill(child, SIGCONT);
