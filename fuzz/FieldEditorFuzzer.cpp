@@ -2,10 +2,12 @@
 // does, from any field, any maximum and any answer that fits. Properties:
 // the answer never grows past its maximum, the field number stays in 1 to
 // 16, every return leaves light grey on black and the cursor on the screen,
-// F1 keeps the field, and the only way out of the program is the abort.
+// F1 keeps the field, and the only ways out of the program are the abort
+// and the break key, which the (0, 0) keystroke stands for here.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,12 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto column = input.ConsumeIntegralInRange<std::uint8_t>(1, 80);
     const auto row = input.ConsumeIntegralInRange<std::uint8_t>(1, 25);
 
-    TestBackend backend;
+    std::vector<Keystroke> script;
     while (input.remaining_bytes() >= 2) {
         const auto character = input.ConsumeIntegral<std::uint8_t>();
         const auto scanCode = input.ConsumeIntegral<std::uint8_t>();
-        backend.QueueKey(Keystroke{character, scanCode});
+        script.push_back(Keystroke{character, scanCode});
     }
+    TestBackend backend;
+    // Each key is pressed just before it is read, so a break comes when it is typed.
+    std::size_t nextKey = 0;
+    backend.beforeRead = [&] {
+        if (backend.pendingKeys() > 0 || nextKey == script.size())
+            return;
+        const Keystroke key = script[nextKey++];
+        if (key == keys::Break)
+            backend.PressBreak();
+        else
+            backend.QueueKey(key);
+    };
     Console console(backend);
     console.GotoXY(column, row);
 
@@ -53,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         "the cursor stays on the screen");
             }
         });
-        Require(end.has_value() && end->status == 0 && end->report.empty(), "Esc ends with status 0");
+        Require(end.has_value() && (end->status == 0 || end->status == 255) && end->report.empty(),
+                "only Esc (status 0) or the break key (255) ends the program");
     } catch (const ScriptExhausted&) {
         Require(answer.size() <= static_cast<std::size_t>(maxLength), "the answer fits its maximum");
         Require(fieldNumber >= 1 && fieldNumber <= FieldCount, "the field number stays in 1 to 16");
