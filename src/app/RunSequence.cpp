@@ -1,18 +1,23 @@
 #include "app/RunSequence.h"
 
+#include "app/ClosingScreen.h"
 #include "app/Shell.h"
 #include "console/Console.h"
+#include "console/Intro.h"
 #include "console/PaletteFader.h"
 #include "console/ProgramEnd.h"
+#include "menu/KindMenu.h"
 
 namespace wurp {
 
 void RunSequence(Console& console, PaletteFader& fader)
 {
-    (void)fader;
     console.ClearScreen();
+    ShowIntro(console, fader);
     console.SetTextColor(7);
     console.SetTextBackground(0);
+    RunKindMenu(console);
+    ShowClosingScreen(console);
     ExitProgram(0);
 }
 
