@@ -122,9 +122,10 @@ TEST(FaultTest, ClosedPipeOnStandardOutputEndsWithARuntimeError)
     TerminalHarness terminal(options);
     const std::optional<int> status = terminal.WaitExit(20s);
     ASSERT_TRUE(status.has_value()) << "hung or killed by " << terminal.KilledBy();
-    EXPECT_NE(*status, 0);
-    EXPECT_NE(*status, 255);
     EXPECT_NE(*status, 128 + SIGPIPE) << "died of SIGPIPE instead of reporting the failed write";
+    // A device that failed during the write.
+    EXPECT_GE(*status, 150);
+    EXPECT_LE(*status, 162);
     ExpectTerminalHandedBack(terminal);
     EXPECT_TRUE(terminal.Files().empty());
 }
