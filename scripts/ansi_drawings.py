@@ -28,19 +28,19 @@ INTRO_GLYPHS = """
 |                                    ░▒▓██▌
 |                                    ░▒▓███
 |                               ▄▄▄▄▄░▒▓███▄▄▄▄▄▄▄
-|                           ▄▄▓▒▒▒▒▓▓▓▒▒▓▓▓████████▄▄▓
-|                         ▄▒░░░▒▒▒▓▓▓▒▒▓▓▓████████████▄
-|                        ▐░░ ░░▒▒▒▓▓▒▒▓▓▓▓████████████▌
-|                        ▐░  ░░░▒▒▒▒▒▓▓▓▓▓███████████▀
-|             █▓█▄▓██▄██▓▐░░▒▒▓▓█▓██████▓█████▌█▓▄█▓█▄▓██▄██▓
-|          ▄▄▄▒▓▓▒▓▓▒▓▓▒▓▓▐░░▒▒▓▓█████▓██████▌ ▓▓▒▓▓▒▓▓▒▓▓▒▓▓▄▄▄▄
-|         ▄▓▓░▓▓░▓▓░▓▓░▓▓░▐░░▒▒▓▓███▓██████▓▌  ░▓▓░▓▓░▓▓░▓▓░▓▓░▓▓▄▄
-|         ▒▒ ▒▒ ▒▒ ▒▒ ▒▒▀▒▀▐░░▒▒▓▓▓██████▓██▌  ▀▀▒▀ ▒▒ ▒▒ ▒▒ ▒▒ ▒▒
-|         ░ ░░ ░░ ░░ ▀░▀ ▀ ▐░░▒▒▓▓█████▓███▌     ▀ ▀ ▀░ ░░ ░░ ░░ ░░
-|          ▓▓ ▓▓ ▓▀ ▀ ▀     ▐░░▒▒▓▓██▓████▌         ▀ ▀▓▀▓▓ ▓▓ ▓▓ ▓
-|         ▒▒░▒▒▀▒▀ ▀        ▐░░▒▒▓▓▓██████▌            ▀ ▀▒▀░▒▒░▒▒░
-|         ░▒▀░▀ ▀            ▐░░▒▒▓▓████▓▌                ▀ ▀▒▀░▀░▀
-|         ▓▒ ▓               ▐░░▒▒▓▓██▓█▌                    ▒ ▒ ▓
+|                           ▄▄░░░▒▒▒▓▓▓██████████████▓
+|                         ▄░░░░▒▒▒▒▓▓▓████████████████▄
+|                        ▐░░░░▒▒▒▒▓▓▓▓████████████████▌
+|                        ▐░░░░▒▒▒▒▓▓▓████████████████▀
+|             █▓█▄▓██▄██▓▐░░░▒▒▒▓▓████████████▌▄▓▄█▓█▄▓██▄██▓
+|          ▄▄▄▒▓▓▒▓▓▒▓▓▒▓▓▐░░░▒▒▒▓▓██████████▌ ▓▓▒▓▓▒▓▓▒▓▓▒▓▓▄▄▄▄
+|         ▄▓▓░▓▓░▓▓░▓▓░▓▓░▐░░░▒▒▓▓██████████▌  ░▓▓░▓▓░▓▓░▓▓░▓▓░▓▓▄▄
+|         ▒▒ ▒▒ ▒▒ ▒▒ ▒▒▀▒▀▐░░░▒▒▓▓█████████▌  ▀▀▒▀ ▒▒ ▒▒ ▒▒ ▒▒ ▒▒
+|         ░ ░░ ░░ ░░ ▀░▀ ▀ ▐░░▒▒▓▓█████████▌     ▀ ▀ ▀░ ░░ ░░ ░░ ░░
+|         ░▓▓░▓▓░▓▀░▀ ▀     ▐░░▒▒▓▓███████▌         ▀ ▀▓▀▓▓░▓▓░▓▓░▓
+|         ▒▒░▒▒▀▒▀ ▀        ▐░░▒▒▓▓███████▌            ▀ ▀▒▀░▒▒░▒▒░
+|         ░▒▀░▀ ▀            ▐░░▒▒▓██████▌                ▀ ▀▒▀░▀░▀
+|         ▓▒ ▓               ▐░░▒▓██████▌                    ▒ ▒ ▓
 """
 
 INTRO_COLOUR_LAYER = """
@@ -54,19 +54,19 @@ INTRO_COLOUR_LAYER = """
 |                                    bbbRRr
 |                                    bbbRRr
 |                               rrrrrbbbRRRRRRRRRr
-|                           rrbbbbbbbbbbbbbRRRRRRRRRRw
-|                         rbbbbbbbbbbbbbbbRRRRRRRRRRRRr
-|                        rbbabbbbbbbbbbbbbRRRRRRRRRRRRr
-|                        rbaabbbbbbbbbbbbbRRRRRRRRRRRr
-|             YcYYcYYYYYcrbbbbbbRbRRRRRRbRRRRRrYcYYcYYcYYYYYc
-|          YYYccccccccccccrbbbbbbRRRRRbRRRRRRr ccccccccccccccYYYY
-|         YcccccccccccccccrbbbbbbRRRbRRRRRRbr  ccccccccccccccccccYY
-|         ccaccaccaccaccrcrrbbbbbbbRRRRRRbRRr  rrcraccaccaccaccacca
-|         caccaccaccarcr r rbbbbbbRRRRRbRRRr     r rarcaccaccaccacc
-|         abbabbabRaR R     rbbbbbbRRbRRRRr         R RbRbbabbabbab
-|         bbdbbRbR R        rbbbbbbbRRRRRRr            R RbRdbbdbbd
-|         ddDdD D            rbbbbbbRRRRbr                D DdDdDdD
-|         dd d               rbbbbbbRRbRr                    d d d
+|                           rrbbbbbbbbbRRRRRRRRRRRRRRw
+|                         rbbbbbbbbbbbRRRRRRRRRRRRRRRRr
+|                        rbbbbbbbbbbbbRRRRRRRRRRRRRRRRr
+|                        rbbbbbbbbbbbRRRRRRRRRRRRRRRRr
+|             YcYYcYYYYYcrbbbbbbbbRRRRRRRRRRRRrYcYYcYYcYYYYYc
+|          YYYccccccccccccrbbbbbbbbRRRRRRRRRRr ccccccccccccccYYYY
+|         YcccccccccccccccrbbbbbbbRRRRRRRRRRr  ccccccccccccccccccYY
+|         ccaccaccaccaccrcrrbbbbbbbRRRRRRRRRr  rrcraccaccaccaccacca
+|         babbabbabbarbr r rbbbbbbRRRRRRRRRr     r rarbabbabbabbabb
+|         bbbbbbbbRbR R     rbbbbbbRRRRRRRr         R RbRbbbbbbbbbb
+|         bbdbbRbR R        rbbbbbbRRRRRRRr            R RbRdbbdbbd
+|         ddDdD D            rbbbbbRRRRRRr                D DdDdDdD
+|         dd d               rbbbbRRRRRRr                    d d d
 """
 
 MENU_SETTINGS = ["0", "0;1", "0;34", "0;33", "0;1;33", "0;1;31", "0;1;30", "40"]
@@ -86,7 +86,7 @@ MENU_GLYPHS = """
 |              ██████████ ████  ████ ████  ███▄ ████
 |             ███████████████▄▄██████████ ██████████
 |             ▀▀██▀▀██▀█ ▀▀██████▀█ ████  ████ ████
-|               ▀██▀▀██▀   ▀██████▀   ██    ██   ██
+|             ▀▀▀▀▀▀▀▀█▀ ▀▀▀▀▀▀▀▀█▀ ▀▀██  ▀▀██ ▀▀██
 |                        ╔═════════════════════════════╗
 |                        ║                             ║
 |                        ║                             ║
@@ -113,7 +113,7 @@ MENU_COLOUR_LAYER = """
 |              BYYBYYBYYD BYYD  BYYD BYYD  BYYD BYYD
 |             BYYYYYYYYDDBYYYYYYYYDDBYYDD BYYDDBYYDD
 |             BYYYYYYYYD BYYYYYYYYD BYYD  BYYD BYYD
-|               DDDDDDDD   DDDDDDDD   DD    DD   DD
+|             BBBBBBBBDD BBBBBBBBDD BBDD  BBDD BBDD
 |                        BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB
 |                        B                             B
 |                        B                             B
