@@ -303,7 +303,11 @@ public:
     explicit Tmux(std::filesystem::path directory) : directory_(std::move(directory)) {}
     ~Tmux() { Shell(Base() + " kill-server"); }
 
-    std::string Base() const { return "timeout 10 tmux -L " + socket_ + " -f /dev/null"; }
+    // The server's socket lives in the working directory and goes with it.
+    std::string Base() const
+    {
+        return "timeout 10 tmux -S " + Quoted((directory_ / "tmux.socket").string()) + " -f /dev/null";
+    }
     bool Start()
     {
         const std::string run = "cd " + Quoted(directory_.string()) + " && " + Quoted(WURPGEN_PATH) +
@@ -334,7 +338,6 @@ public:
 
 private:
     std::filesystem::path directory_;
-    std::string socket_ = "wurp-test-" + std::to_string(::getpid());
 };
 
 TEST(WholeRoad, RunsInsideTmux)
