@@ -3,9 +3,11 @@
 
 #include "console/AnsiPictures.h"
 
-#include "console/Console.h"
-
+#include <cstdint>
 #include <functional>
+#include <iterator>
+
+#include "console/Console.h"
 
 namespace wurp {
 

@@ -1,5 +1,7 @@
 #include "console/Intro.h"
 
+#include <cstdint>
+
 #include "console/AnsiPictures.h"
 #include "console/Console.h"
 #include "console/PaletteFader.h"
@@ -15,13 +17,13 @@ void ShowIntro(Console& console, PaletteFader& fader)
     console.ClearScreen();
     StdOutStream out(console);
     out.Open();
-    console.CheckIo({IntroSegment, 0x0210});
+    console.CheckIo({IntroSegment, 0x0010});
     // The screen is still empty: this fade only blackens the palette, so the
     // picture is drawn unseen.
     fader.FadeToBlack(10);
     WriteAnsiPicture(console, out, IntroPicture);
     out.Close();
-    console.CheckIo({IntroSegment, 0x0224});
+    console.CheckIo({IntroSegment, 0x0024});
     fader.FadeUp(25);
     fader.FadeToBlack(10);
     console.SetTextBackground(0);

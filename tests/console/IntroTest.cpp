@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "console/Intro.h"
 #include "console/PaletteFader.h"
+#include "support/Ends.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {
@@ -160,6 +161,24 @@ TEST_F(IntroTest, RedirectedOutputTakesThePictureInFullBuffersAndTheScreenStaysB
                                                    : bytes.size() % BufferedStream::BufferSize);
     EXPECT_EQ(backend.picturesShown, 0);
     ExpectFades(backend, Expect(63, 63, 63));
+}
+
+TEST_F(IntroTest, AFailedCloseOfTheRedirectedOutputEndsTheProgramBeforeTheFadeIn)
+{
+    std::size_t size = 0;
+    for (std::string_view chunk : IntroPicture)
+        size += chunk.size();
+    ASSERT_NE(size % BufferedStream::BufferSize, 0u) << "the last bytes must wait for the close";
+    backend.stdOutIsTerminal = false;
+    backend.failStdOutWriteAt = size / BufferedStream::BufferSize;
+    backend.stdOutError = 162;
+
+    const auto end = Ends([&] { ShowIntro(console, fader); });
+
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, 162);
+    EXPECT_EQ(end->report, "Runtime error 162 at 0004:0024.\r\n");
+    EXPECT_EQ(backend.paletteWrites.size(), 63u) << "only the first fade to black ran";
 }
 
 } // namespace
