@@ -163,6 +163,10 @@ TEST(FaultTest, ResizeStormKeepsTheFormAndEveryKey)
 {
     TerminalHarness terminal;
     ReachForm(terminal);
+    terminal.Settle(200ms);
+    std::vector<std::string> before;
+    for (int row = 1; row <= 25; ++row)
+        before.push_back(terminal.TextAt(1, row, 80));
     const std::pair<int, int> sizes[] = {{100, 30}, {60, 20}, {80, 25}, {79, 25}, {80, 24},
                                          {132, 50}, {40, 10}, {81, 26}, {20, 5},  {200, 60}};
     const std::string handle = "stormy";
@@ -179,9 +183,14 @@ TEST(FaultTest, ResizeStormKeepsTheFormAndEveryKey)
     terminal.Settle(300ms);
 
     ASSERT_TRUE(terminal.WaitForText(24, 4, handle)) << terminal.RowText(4);
-    EXPECT_EQ(terminal.TextAt(2, 4, 21), HandleLabel);
-    EXPECT_EQ(terminal.TextAt(2, 13, 21), " boards you call    :");
-    EXPECT_EQ(terminal.TextAt(2, 20, 21), "                    :");
+    // The form as it was, with the handle typed in.
+    for (int row = 1; row <= 25; ++row) {
+        if (row != 4) {
+            EXPECT_EQ(terminal.TextAt(1, row, 80), before[static_cast<std::size_t>(row - 1)]) << "row " << row;
+        }
+    }
+    EXPECT_EQ(terminal.TextAt(1, 4, 80), std::string(before[3]).replace(23, handle.size(), handle));
+    EXPECT_TRUE(terminal.Blank(81, 1, 100, 30) && terminal.Blank(1, 26, 100, 30)) << "stale cells beyond the screen";
     EXPECT_EQ(terminal.Cursor(), (TerminalPosition{24 + static_cast<int>(handle.size()), 4}));
     EXPECT_NE(terminal.Background(24, 4), terminal.Background(24, 5)) << "the field's highlight is gone";
 
