@@ -32,15 +32,33 @@ std::size_t Lines(const std::string& text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(TerminalRun, ClearsTheScreenEndsWithStatusZeroAndHandsTheTerminalBack)
+// Starts the program and leaves it at the menu with q, which ends it through
+// the abort screen.
+std::optional<int> RunToAbort(TerminalHarness& terminal)
+{
+    terminal.Settle(200ms);
+    terminal.Send("q");
+    return terminal.WaitExit();
+}
+
+void ExpectAbortScreen(const TerminalHarness& terminal)
+{
+    EXPECT_EQ(terminal.TextAt(1, 1, 33), "Thanks for aborting the program. ");
+    EXPECT_EQ(terminal.TextAt(1, 2, 26), "Have a nice WURP'ing day. ");
+    EXPECT_EQ(terminal.Foreground(1, 1), (Rgb{0xaa, 0xaa, 0xaa}));
+    EXPECT_TRUE(terminal.Blank(1, 3, 80, 25));
+    EXPECT_TRUE(terminal.Blank(34, 1, 80, 2));
+    EXPECT_EQ(terminal.Cursor(), (TerminalPosition{1, 4})) << "the prompt follows the last line";
+}
+
+TEST(TerminalRun, EndsWithStatusZeroAndHandsTheTerminalBack)
 {
     TerminalHarness terminal(Options());
-    ASSERT_EQ(terminal.WaitExit(), 0);
+    ASSERT_EQ(RunToAbort(terminal), 0);
 
-    EXPECT_TRUE(terminal.Blank(1, 1, 80, 25));
+    ExpectAbortScreen(terminal);
     EXPECT_EQ(terminal.Background(1, 1), (Rgb{0, 0, 0}));
     EXPECT_EQ(terminal.Background(80, 25), (Rgb{0, 0, 0}));
-    EXPECT_EQ(terminal.Cursor(), (TerminalPosition{1, 1}));
     EXPECT_TRUE(terminal.CursorVisible());
 
     EXPECT_TRUE(terminal.ModesRestored());
@@ -54,23 +72,24 @@ TEST(TerminalRun, ClearsTheScreenEndsWithStatusZeroAndHandsTheTerminalBack)
 TEST(TerminalRun, ALargerTerminalKeepsEverythingBeyondTheScreenBlank)
 {
     TerminalHarness terminal(Options(100, 30));
-    ASSERT_EQ(terminal.WaitExit(), 0);
+    ASSERT_EQ(RunToAbort(terminal), 0);
 
-    EXPECT_TRUE(terminal.Blank(1, 1, 100, 30));
+    ExpectAbortScreen(terminal);
+    EXPECT_TRUE(terminal.Blank(81, 1, 100, 30));
+    EXPECT_TRUE(terminal.Blank(1, 26, 100, 30));
     EXPECT_EQ(terminal.Background(100, 30), (Rgb{0, 0, 0}));
-    EXPECT_EQ(terminal.Cursor(), (TerminalPosition{1, 1}));
     EXPECT_TRUE(terminal.ModesRestored());
 }
 
 TEST(TerminalRun, ArgumentsAreIgnored)
 {
     TerminalHarness plain(Options());
-    ASSERT_EQ(plain.WaitExit(), 0);
+    ASSERT_EQ(RunToAbort(plain), 0);
 
     TerminalOptions options = Options();
     options.arguments = {"--help", "-v", "AB", ""};
     TerminalHarness withArguments(options);
-    ASSERT_EQ(withArguments.WaitExit(), 0);
+    ASSERT_EQ(RunToAbort(withArguments), 0);
 
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(withArguments.RowText(row), plain.RowText(row)) << "row " << row;
@@ -83,12 +102,15 @@ TEST(TerminalRun, StandardOutputRedirectedToAFileLeavesTheScreenOnTheTerminal)
     TerminalOptions options = Options();
     options.stdOutFile = "out.txt";
     TerminalHarness terminal(options);
-    ASSERT_EQ(terminal.WaitExit(), 0);
+    ASSERT_EQ(RunToAbort(terminal), 0);
 
-    EXPECT_TRUE(terminal.Blank(1, 1, 80, 25));
+    ExpectAbortScreen(terminal);
     EXPECT_TRUE(terminal.ModesRestored());
     EXPECT_TRUE(terminal.AutowrapOnAtEnd());
-    EXPECT_TRUE(terminal.FileBytes("out.txt").has_value());
+    const auto pictures = terminal.FileBytes("out.txt");
+    ASSERT_TRUE(pictures.has_value());
+    EXPECT_EQ(pictures->rfind("\x1b[40m\x1b[2J", 0), 0u) << "the pictures go to the file";
+    EXPECT_EQ(terminal.Output().find("\x1b[40m"), std::string::npos) << "and not to the terminal";
 }
 
 struct SmallTerminal {
