@@ -18,55 +18,55 @@ INTRO_COLOURS = {
 # A phoenix: head and neck, body lit from the upper right, a tail of fire and
 # two wings whose feathers burn from yellow down to ash.
 INTRO_GLYPHS = """
-|                                     ▄██▄
-|                                    ▐██▀▄▄
-|                                    ▐███▀
-|                                     ▓██▌
-|                                     ▒██▌
-|                                     ▓▓██
-|                                    ▐▒▓██
-|                                    ░▒▓██▌
-|                                    ░▒▓███
-|                               ▄▄▄▄▄░▒▓███▄▄▄▄▄▄▄
-|                           ▄▄░░░▒▒▒▓▓▓██████████████▓
-|                         ▄░░░░▒▒▒▒▓▓▓████████████████▄
-|                        ▐░░░░▒▒▒▒▓▓▓▓████████████████▌
-|                        ▐░░░░▒▒▒▒▓▓▓████████████████▀
-|             █▓█▄▓██▄██▓▐░░░▒▒▒▓▓████████████▌▄▓▄█▓█▄▓██▄██▓
-|          ▄▄▄▒▓▓▒▓▓▒▓▓▒▓▓▐░░░▒▒▒▓▓██████████▌ ▓▓▒▓▓▒▓▓▒▓▓▒▓▓▄▄▄▄
-|         ▄▓▓░▓▓░▓▓░▓▓░▓▓░▐░░░▒▒▓▓██████████▌  ░▓▓░▓▓░▓▓░▓▓░▓▓░▓▓▄▄
-|         ▒▒ ▒▒ ▒▒ ▒▒ ▒▒▀▒▀▐░░░▒▒▓▓█████████▌  ▀▀▒▀ ▒▒ ▒▒ ▒▒ ▒▒ ▒▒
-|         ░ ░░ ░░ ░░ ▀░▀ ▀ ▐░░▒▒▓▓█████████▌     ▀ ▀ ▀░ ░░ ░░ ░░ ░░
-|         ░▓▓░▓▓░▓▀░▀ ▀     ▐░░▒▒▓▓███████▌         ▀ ▀▓▀▓▓░▓▓░▓▓░▓
-|         ▒▒░▒▒▀▒▀ ▀        ▐░░▒▒▓▓███████▌            ▀ ▀▒▀░▒▒░▒▒░
-|         ░▒▀░▀ ▀            ▐░░▒▒▓██████▌                ▀ ▀▒▀░▀░▀
-|         ▓▒ ▓               ▐░░▒▓██████▌                    ▒ ▒ ▓
+|                                     ▄▄▄▄
+|                                    ▐██▌█▄
+|                                    ▐███▀▀
+|                                     ▓▓█▌
+|                                     ▒▓█▌
+|                                     ▒▓██
+|                                    ▐▒▓██▌
+|                                    ▐▒▒▓█▌
+|                                    ▓▒▒▓██
+|                             ▄▄▄▄▄░▒▒▓▓█████▄▄▄▄▄
+|                         ▄██░░░▒▒▒▒▓▓▓▓▓████████████▓
+|                        ▓██░░░▒▒▒▒▒▓▓▓▓▓██████████████
+|                        ▓██░░░▒▒▒▒▒▓▓▓▓▓██████████████
+|                         ▓██░░░▒▒▒▒▓▓▓▓▓████████████▀
+|               ▄▄▄▒█▓▒█▓▓█░░░▒▒▒▓▓▓▓███████████▓▒█▓▒█▓▒█▓▄▄▄
+|         ▄▄▄▒█▓▒█▓▒█▓▒█▓ ▓█░░░▒▒▒▓▓▓▓██████████▓▒█▓▒█▓▒█▓▒█▓▒█▓▄▄▄
+|         ░▓▒░▓▒░▓▒░▓▒░▓▒ ▀██░░▒▒▒▓▓▓█████████ ▓▒░▓▒░▓▒░▓▒░▓▒░▓▒░▓▒
+|          ▒░ ▒░ ▒░ ▒░ ▒░  ▓█░░▒▒▒▓▓▓████████  ▒░ ▒░ ▒░ ▒░ ▒░ ▒░ ▒░
+|         ▓░ ▓░ ▓░ ▓░ ▀░▀  ▓█░░▒▒▒▓▓▓███████   ▀ ▀░▀▓░ ▓░ ▓░ ▓░ ▓░ 
+|          ▒░ ▒░ ▒░▀▒▀      ▓█░░▒▒▓▓▓██████▀        ▀▒▀ ▒░ ▒░ ▒░ ▒░
+|         ░▒░░▒░▀▒▀         ▓█░░▒▒▓▓▓██████            ▀▒▀░▒░░▒░░▒░
+|         ▒░░▀░▀            ▀██░▒▒▓▓▓█████                 ▀ ▒░░▒░░
+|         ▀▓▀                 ▀█░▒▓▓███▀                      ▀ ▀▓
 """
 
 INTRO_COLOUR_LAYER = """
-|                                     rRRr
-|                                    rRRWgg
-|                                    rbRRg
-|                                     bRRr
-|                                     bRRr
-|                                     bbRr
-|                                    rbbRr
-|                                    bbbRRr
-|                                    bbbRRr
-|                               rrrrrbbbRRRRRRRRRr
-|                           rrbbbbbbbbbRRRRRRRRRRRRRRw
-|                         rbbbbbbbbbbbRRRRRRRRRRRRRRRRr
-|                        rbbbbbbbbbbbbRRRRRRRRRRRRRRRRr
-|                        rbbbbbbbbbbbRRRRRRRRRRRRRRRRr
-|             YcYYcYYYYYcrbbbbbbbbRRRRRRRRRRRRrYcYYcYYcYYYYYc
-|          YYYccccccccccccrbbbbbbbbRRRRRRRRRRr ccccccccccccccYYYY
-|         YcccccccccccccccrbbbbbbbRRRRRRRRRRr  ccccccccccccccccccYY
-|         ccaccaccaccaccrcrrbbbbbbbRRRRRRRRRr  rrcraccaccaccaccacca
-|         babbabbabbarbr r rbbbbbbRRRRRRRRRr     r rarbabbabbabbabb
-|         bbbbbbbbRbR R     rbbbbbbRRRRRRRr         R RbRbbbbbbbbbb
-|         bbdbbRbR R        rbbbbbbRRRRRRRr            R RbRdbbdbbd
-|         ddDdD D            rbbbbbRRRRRRr                D DdDdDdD
-|         dd d               rbbbbRRRRRRr                    d d d
+|                                     rRRR
+|                                    rRRWRg
+|                                    rRRRRg
+|                                     rbRR
+|                                     rbRR
+|                                     rbRR
+|                                    rbbRRR
+|                                    rrbbRR
+|                                    rbbbRR
+|                             rrRRRbbbbbRRRRRRRRRR
+|                         rrrbbbbbbbbbbbbRRRRRRRRRRRRw
+|                        rrrbbbbbbbbbbbbbRRRRRRRRRRRRRR
+|                        rrrbbbbbbbbbbbbbRRRRRRRRRRRRRR
+|                         rrrbbbbbbbbbbbbRRRRRRRRRRRRR
+|               YYYcYccYcrrbbbbbbbbbbRRRRRRRRRRYccYccYccYcYYY
+|         YYYcYccYccYccYc rrbbbbbbbbbbRRRRRRRRRYccYccYccYccYccYcYYY
+|         ccccccccccccccc rrrbbbbbbbbRRRRRRRRR cccccccccccccccccccc
+|         accaccaccaccacc  rrbbbbbbbbRRRRRRRR  ccaccaccaccaccaccacc
+|         rbarbarbarbarbr  rrbbbbbbbbRRRRRRR   R rbrrbarbarbarbarba
+|         abbabbabbrbR      rrbbbbbbbRRRRRRR        rbRabbabbabbabb
+|         dbbdbbrbR         rrbbbbbbbRRRRRR            rbRdbbdbbdbb
+|         dbdrbr            rrrbbbbbbRRRRR                 R dbddbd
+|         DdD                 rrbbbbRRRR                      r Dd
 """
 
 MENU_SETTINGS = ["0", "0;1", "0;34", "0;33", "0;1;33", "0;1;31", "0;1;30", "40"]
