@@ -77,16 +77,16 @@ MENU_COLOURS = {
 # The title in slanted strokes, the menu box (its inside is the menu's), and
 # the worm in its cap that asks to be let in, with its application beside it.
 MENU_GLYPHS = """
-|                 ███   ███  ███   ███  ████████▄  ████████▄
-|                ███   ███  ███   ███  ███   ███  ███   ███
-|                ███   ███  ███   ███  ███   ███  ███   ███
-|               █████████  ███   ███  ████████▀  ████████▀
-|               █████████  ███   ███  ███ ███▄   ███
-|              ████████████████ █████████████▄▄ █████
-|              ██████████ ████  ████ ████  ███▄ ████
-|             ███████████████▄▄██████████ ██████████
-|             ▀▀██▀▀██▀█ ▀▀██████▀█ ████  ████ ████
-|             ▀▀▀▀▀▀▀▀█▀ ▀▀▀▀▀▀▀▀█▀ ▀▀██  ▀▀██ ▀▀██
+|                 ▐██     ▐██  ▐██   ▐██  ▐███████   ▐███████
+|                ▐██     ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
+|                ▐██     ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
+|               ▐██ ▐██ ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
+|               ▐██ ▐██ ▐██  ▐██   ▐██  ▐███████   ▐███████
+|              ▐███▐███▐███▄▐███▄ ▐███▄▐███▐████▄ ▐████████▄
+|              ▐███▐███▐███ ▐███  ▐███ ▐███ ▐██   ▐███
+|             ▐████████████▐██████████▐████ ▐███ ▐████
+|              ▐████▐█████  ▐████████ ▐███  ▐███ ▐███
+|              ▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀  ▀▀▀▀  ▀▀▀▀ ▀▀▀▀
 |                        ╔═════════════════════════════╗
 |                        ║                             ║
 |                        ║                             ║
@@ -104,16 +104,16 @@ MENU_GLYPHS = """
 """
 
 MENU_COLOUR_LAYER = """
-|                 BYY   BYY  BYY   BYY  BYYYYYYYY  BYYYYYYYY
-|                BYY   BYY  BYY   BYY  BYY   BYY  BYY   BYY
-|                BYY   BYY  BYY   BYY  BYY   BYY  BYY   BYY
-|               BYYBYYBYY  BYY   BYY  BYYYYYYYY  BYYYYYYYY
-|               BYYBYYBYY  BYY   BYY  BYY BYYY   BYY
-|              BYYBYYBYYDDBYYDD BYYDDBYYDDBYYYD BYYDD
-|              BYYBYYBYYD BYYD  BYYD BYYD  BYYD BYYD
-|             BYYYYYYYYDDBYYYYYYYYDDBYYDD BYYDDBYYDD
-|             BYYYYYYYYD BYYYYYYYYD BYYD  BYYD BYYD
-|             BBBBBBBBDD BBBBBBBBDD BBDD  BBDD BBDD
+|                 BYY     BYY  BYY   BYY  BYYYYYYY   BYYYYYYY
+|                BYY     BYY  BYY   BYY  BYY   BYY  BYY   BYY
+|                BYY     BYY  BYY   BYY  BYY   BYY  BYY   BYY
+|               BYY BYY BYY  BYY   BYY  BYY   BYY  BYY   BYY
+|               BYY BYY BYY  BYY   BYY  BYYYYYYY   BYYYYYYY
+|              BYYDBYYDBYYDDBYYDD BYYDDBYYDBYYDDD BYYDDDDDDD
+|              BYYDBYYDBYYD BYYD  BYYD BYYD BYY   BYYD
+|             BYYYYYYYYYYDDBYYYYYYYYDDBYYDD BYYD BYYDD
+|              BYYYDBYYYDD  BYYYYYYDD BYYD  BYYD BYYD
+|              BBDDDBBDDD   BBDDDDDD  BBDD  BBDD BBDD
 |                        BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB
 |                        B                             B
 |                        B                             B
