@@ -20,7 +20,11 @@
 #include <string>
 #include <string_view>
 
+#include "support/CourierExample.h"
+
 namespace {
+
+namespace courier = wurp::testing::courier;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -30,8 +34,7 @@ constexpr double IntroWaitSeconds = 2.835;
 
 constexpr std::string_view LastCaption = " Apply for Other Member";
 constexpr std::string_view CourierLabel = "Area Codes you call :";
-constexpr std::string_view CourierKeys = "bytewitch\rSam Sample\r17Anytown\rZZ555-0100\rExample\rSample\r\r"
-                                         "Byte Barn 555-0142\rModem Hut 555-0177\r555\r14.4k\r3\rnone\x1bOP";
+const std::string CourierKeys = std::string(courier::Keys) + "\x1bOP";
 
 struct Finished {
     int status = -1;

@@ -8,6 +8,7 @@
 #include "app/RunSequence.h"
 #include "console/AnsiPictures.h"
 #include "console/Palette.h"
+#include "support/CourierExample.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {
@@ -19,32 +20,9 @@ void QueueCourierApplication(TestBackend& backend)
 {
     backend.QueueKey(keys::Down);
     backend.QueueKey(keys::Enter);
-    for (std::string_view answer : {"bytewitch\r", "Sam Sample\r", "17", "Anytown\r", "ZZ", "555-0100\r",
-                                    "Example\r", "Sample\r", "\r", "Byte Barn 555-0142\r",
-                                    "Modem Hut 555-0177\r", "555\r", "14.4k\r", "3\r", "none"}) {
-        backend.QueueText(answer);
-    }
+    backend.QueueText(courier::Keys);
     backend.QueueKey(keys::F1);
 }
-
-const std::string CourierFile = "\xC4\xC4\xC4\xC4\xC4 WURP Application \xC4\xC4\xC4\xC4\xC4\r\n"
-                                "\r\n"
-                                "Handle       : bytewitch\r\n"
-                                "Real Name    : Sam Sample\r\n"
-                                "Age          : 17\r\n"
-                                "City         : Anytown\r\n"
-                                "State        : ZZ\r\n"
-                                "Voice Line   : 555-0100\r\n"
-                                "Mothers MN   : Example\r\n"
-                                "Fathers MN   : Sample\r\n"
-                                "Sisters Name : \r\n"
-                                "2 boards     : Byte Barn 555-0142\r\n"
-                                " you call    : Modem Hut 555-0177\r\n"
-                                "Area Codes   : 555\r\n"
-                                "Modem Speed  : 14.4k\r\n"
-                                "Years        : 3\r\n"
-                                "Groups       : none\r\n"
-                                " Affiliated  : \r\n";
 
 std::uint64_t WaitedFor(const std::vector<std::uint16_t>& waits)
 {
@@ -81,8 +59,8 @@ TEST(RunSequence, TheWholeRoadEndsOnTheClosingScreenWithTheFileSaved)
     EXPECT_TRUE(backend.endReport.empty());
     ASSERT_EQ(backend.files.size(), 1u);
     ASSERT_EQ(backend.files.count("BY-WURP.APP"), 1u);
-    EXPECT_EQ(backend.files["BY-WURP.APP"], CourierFile);
-    EXPECT_EQ(CourierFile.size(), 404u);
+    EXPECT_EQ(backend.files["BY-WURP.APP"], courier::File);
+    EXPECT_EQ(courier::File.size(), 404u);
 
     const ScreenBuffer& screen = backend.shownScreen;
     EXPECT_EQ(TextAt(screen, 26, 1, 26), "WURP Application Generator");
@@ -175,7 +153,7 @@ TEST(RunSequence, RedirectedOutputGetsBothPicturesWhileTheScreensStillShow)
     EXPECT_EQ(RunProgram(backend), 0);
 
     EXPECT_EQ(backend.stdOut, PictureBytes(IntroPicture) + PictureBytes(MenuPicture));
-    EXPECT_EQ(backend.files["BY-WURP.APP"], CourierFile);
+    EXPECT_EQ(backend.files["BY-WURP.APP"], courier::File);
     EXPECT_TRUE(ShowsClosingScreen(backend.shownScreen));
 }
 

@@ -5,6 +5,7 @@
 
 #include "appfile/ApplicationFile.h"
 #include "console/Console.h"
+#include "support/CourierExample.h"
 #include "support/Ends.h"
 #include "support/TestBackend.h"
 
@@ -17,11 +18,8 @@ const std::string Title = Rule + " WURP Application " + Rule + "\r\n";
 AnswerSheet CourierSheet()
 {
     AnswerSheet sheet;
-    const std::vector<std::string> answers{
-        "bytewitch", "Sam Sample", "17",   "Anytown", "ZZ",   "555-0100", "Example", "Sample",
-        "",          "Byte Barn 555-0142", "Modem Hut 555-0177", "555",   "14.4k",  "3",      "none",  ""};
     for (int field = 1; field <= FieldCount; ++field)
-        sheet.Answer(field) = answers[static_cast<std::size_t>(field - 1)];
+        sheet.Answer(field) = courier::Answers[static_cast<std::size_t>(field - 1)];
     return sheet;
 }
 
@@ -47,27 +45,10 @@ TEST_F(SaveApplicationTest, WritesTheCourierExampleByteForByte)
     const AnswerSheet before = sheet;
     EXPECT_FALSE(Ends([&] { SaveApplication(console, sheet, Courier); }));
 
-    const std::string expected = Title + "\r\n"
-                                 "Handle       : bytewitch\r\n"
-                                 "Real Name    : Sam Sample\r\n"
-                                 "Age          : 17\r\n"
-                                 "City         : Anytown\r\n"
-                                 "State        : ZZ\r\n"
-                                 "Voice Line   : 555-0100\r\n"
-                                 "Mothers MN   : Example\r\n"
-                                 "Fathers MN   : Sample\r\n"
-                                 "Sisters Name : \r\n"
-                                 "2 boards     : Byte Barn 555-0142\r\n"
-                                 " you call    : Modem Hut 555-0177\r\n"
-                                 "Area Codes   : 555\r\n"
-                                 "Modem Speed  : 14.4k\r\n"
-                                 "Years        : 3\r\n"
-                                 "Groups       : none\r\n"
-                                 " Affiliated  : \r\n";
     ASSERT_EQ(backend.files.size(), 1u);
     ASSERT_TRUE(backend.files.contains("BY-WURP.APP"));
     const std::string& content = backend.files["BY-WURP.APP"];
-    EXPECT_EQ(content, expected);
+    EXPECT_EQ(content, courier::File);
     EXPECT_EQ(content.size(), 404u);
     EXPECT_EQ(content.back(), '\n');
     EXPECT_EQ(sheet.answers, before.answers) << "the caller's sheet is not touched";

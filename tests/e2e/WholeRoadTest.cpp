@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/BoardSettings.h"
+#include "support/CourierExample.h"
 #include "support/TerminalHarness.h"
 
 namespace wurp::testing {
@@ -26,16 +27,8 @@ constexpr std::string_view HandleLabel = "Handle [Alias]      :";
 
 // The Courier application of the file writer's example, as typed after Enter
 // on the second entry: the two-character fields move on by themselves.
-const std::string CourierKeys = std::string("bytewitch\rSam Sample\r17Anytown\rZZ555-0100\rExample\rSample\r\r"
-                                            "Byte Barn 555-0142\rModem Hut 555-0177\r555\r14.4k\r3\rnone") +
-                                std::string(xterm::F1);
+const std::string CourierKeys = std::string(courier::Keys) + std::string(xterm::F1);
 
-const std::vector<std::string> ExampleAnswers{
-    "bytewitch", "Sam Sample", "17",     "Anytown",            "ZZ",
-    "555-0100",  "Example",    "Sample", "",                   "Byte Barn 555-0142",
-    "Modem Hut 555-0177",      "555",    "14.4k",              "3",
-    "none",      "",
-};
 
 std::string CourierFile(const std::vector<std::string>& answers)
 {
@@ -141,7 +134,7 @@ TEST(WholeRoad, IntroMenuFormSaveAndClosingScreen)
 
     ExpectClosingScreen(terminal);
     EXPECT_EQ(terminal.Files(), std::vector<std::string>{"BY-WURP.APP"});
-    EXPECT_EQ(terminal.FileBytes("BY-WURP.APP"), std::optional<std::string>(CourierFile(ExampleAnswers)));
+    EXPECT_EQ(terminal.FileBytes("BY-WURP.APP"), std::optional<std::string>(courier::File));
     EXPECT_TRUE(terminal.ModesRestored());
     EXPECT_EQ(terminal.StdErr(), "");
 }
@@ -237,7 +230,7 @@ TEST(WholeRoad, RedirectedOutputHoldsBothPicturesWhileTheScreensStillShow)
     ASSERT_EQ(terminal.WaitExit(15s), std::optional<int>(0));
 
     ExpectClosingScreen(terminal);
-    EXPECT_EQ(terminal.FileBytes("BY-WURP.APP"), std::optional<std::string>(CourierFile(ExampleAnswers)));
+    EXPECT_EQ(terminal.FileBytes("BY-WURP.APP"), std::optional<std::string>(courier::File));
     const std::optional<std::string> pictures = terminal.FileBytes("pictures.ans");
     ASSERT_TRUE(pictures.has_value());
     // The intro, then the menu: each clears the screen first and resets the
