@@ -95,12 +95,12 @@ MENU_GLYPHS = """
 |                        ║                             ║
 |                        ╚══════════════════════ ▄███▄ ╝  ┌────────┐
 |                                             ▄█████████▄ │Wurp Me!│
-|                     ▄███▄         ▄███       ██▄███▄██ ┌┤Wurp Me!│
-|                   ▄██████▄       ▄█████▄     ███▄▄▄███  └────────┘
-|                   ███▀▀▀███▄   ▄███▀▀▀██▄   █▀███████▀
-|                 ▄██▀     █████████    ▀███████
-|               ███▀▀       ▀█████▀       █████           ▄▄▄▄▄▄▄
-|               ▀             ▀█▀          ▀█▀          ▀▀▀▀▀▀▀▀▀
+|                     ▄▄████▄▄      ▄▄████▄▄   ██▄███▄██ ┌┤Wurp Me!│
+|                   ▄██▀▀  ▀██▄  ▄██▀▀  ▀██▄   ███▄▄▄███  └────────┘
+|                  ███        ██▄▄██        ██▄▄███████▀
+|                ▄██▀          ▀▀            ▀▀▀▀▀▀▀
+|               ▄█▀                                      ▄▄▄▄▄▄▄
+|               ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
 """
 
 MENU_COLOUR_LAYER = """
@@ -122,12 +122,12 @@ MENU_COLOUR_LAYER = """
 |                        B                             B
 |                        BBBBBBBBBBBBBBBBBBBBBBBByyyyyBB  YYYYYYYYYY
 |                                             yyyyyyyyyyy YYYYYYYYYY
-|                     DRRDR         DRRD       RRDRRRDRR YYYYYYYYYYY
-|                   RRDRRDRR       RDRRDRR     RRRDDDRRR  YYYYYYYYYY
-|                   RRDRRDRRRR   RRRDRRDRRR   RRRRRRRRRR
-|                 RRRR     RRRRRRRRR    RRRRRRRR
-|               RRRRR       RRRRRRR       RRRRR           WWWWWWW
-|               W             WWW          WWW          WWWWWWWWW
+|                     RRRRRRRR      RRRRRRRR   RRDRRRDRR YYYYYYYYYYY
+|                   RRRRR  RRRR  RRRRR  RRRR   RRRDDDRRR  YYYYYYYYYY
+|                  RRD        DRRRRD        DRRRRRRRRRRR
+|                RRRR          DD            DDDDDDD
+|               RRR                                      WWWWWWW
+|               WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW
 """
 
 
