@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "console/CodeLocation.h"
 #include "console/Console.h"
+#include "console/UpperCase.h"
 
 namespace wurp {
 
@@ -17,11 +18,6 @@ constexpr std::size_t MaxLineLength = 255;
 
 constexpr std::string_view TitleLine =
     "\xC4\xC4\xC4\xC4\xC4 WURP Application \xC4\xC4\xC4\xC4\xC4";
-
-char UpperCase(char character)
-{
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - ('a' - 'A')) : character;
-}
 
 // A character of the handle as it goes into the name: upper-cased, and a dash
 // where it would name a drive or a directory or is not printable.

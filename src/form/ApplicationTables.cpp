@@ -70,8 +70,8 @@ std::string_view ScreenLabelOf(int field, ApplicationKind kind)
 {
     if (field <= CommonFieldCount)
         return FieldSpecOf(field).label;
-    const KindSpec* spec = KindSpecOf(kind);
-    return spec != nullptr ? spec->screenLabels.at(static_cast<std::size_t>(field - CommonFieldCount - 1))
+    const KindSpec* kindSpec = KindSpecOf(kind);
+    return kindSpec != nullptr ? kindSpec->screenLabels.at(static_cast<std::size_t>(field - CommonFieldCount - 1))
                            : std::string_view{};
 }
 
@@ -79,8 +79,8 @@ std::string_view FileLabelOf(int field, ApplicationKind kind)
 {
     if (field <= CommonFieldCount)
         return FieldSpecOf(field).fileLabel;
-    const KindSpec* spec = KindSpecOf(kind);
-    return spec != nullptr ? spec->fileLabels.at(static_cast<std::size_t>(field - CommonFieldCount - 1))
+    const KindSpec* kindSpec = KindSpecOf(kind);
+    return kindSpec != nullptr ? kindSpec->fileLabels.at(static_cast<std::size_t>(field - CommonFieldCount - 1))
                            : std::string_view{};
 }
 

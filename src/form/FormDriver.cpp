@@ -26,9 +26,9 @@ int RestoreWidth(int field)
     return field == AgeField || field == StateField ? LeftColumnWidth : FieldSpecOf(field).maxLength;
 }
 
-void Paint(Console& console, const FieldSpec& spec, std::uint8_t attribute, int count)
+void Paint(Console& console, const FieldSpec& fieldSpec, std::uint8_t attribute, int count)
 {
-    PaintAttr(console, static_cast<std::uint8_t>(spec.inputRow - 1), static_cast<std::uint8_t>(spec.inputColumn),
+    PaintAttr(console, static_cast<std::uint8_t>(fieldSpec.inputRow - 1), static_cast<std::uint8_t>(fieldSpec.inputColumn),
               attribute, static_cast<std::uint8_t>(count), 0);
 }
 
@@ -45,15 +45,15 @@ void RunForm(Console& console, ApplicationKind kind)
     const std::int16_t fieldCount = FieldCount;
     while (!done) {
         const int visited = field;
-        const FieldSpec& spec = FieldSpecOf(visited);
+        const FieldSpec& fieldSpec = FieldSpecOf(visited);
         std::string& answer = sheet.Answer(visited);
-        const auto maxLength = static_cast<std::int16_t>(spec.maxLength);
+        const auto maxLength = static_cast<std::int16_t>(fieldSpec.maxLength);
 
-        Paint(console, spec, HighlightAttribute, spec.maxLength);
-        console.GotoXY(static_cast<std::uint8_t>(spec.inputColumn + static_cast<int>(answer.size())),
-                       static_cast<std::uint8_t>(spec.inputRow));
+        Paint(console, fieldSpec, HighlightAttribute, fieldSpec.maxLength);
+        console.GotoXY(static_cast<std::uint8_t>(fieldSpec.inputColumn + static_cast<int>(answer.size())),
+                       static_cast<std::uint8_t>(fieldSpec.inputRow));
         EditField(console, maxLength, field, fieldCount, answer, done);
-        Paint(console, spec, LeftFieldAttribute, RestoreWidth(visited));
+        Paint(console, fieldSpec, LeftFieldAttribute, RestoreWidth(visited));
     }
     SaveApplication(console, sheet, kind);
 }

@@ -7,6 +7,7 @@
 #include "console/AttrPainter.h"
 #include "console/CodeLocation.h"
 #include "console/Console.h"
+#include "console/UpperCase.h"
 #include "form/ApplicationTables.h"
 #include "form/FormDriver.h"
 
@@ -25,11 +26,6 @@ constexpr std::uint8_t EntryAttribute = 0x07;
 
 constexpr std::uint8_t EnterKey = 13;
 constexpr std::uint8_t EscKey = 27;
-
-std::uint8_t UpperCase(std::uint8_t key)
-{
-    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
 
 bool IsMenuKey(std::uint8_t key)
 {
