@@ -44,10 +44,10 @@ void DrawForm(Console& console)
     console.SetTextColor(7);
     console.SetTextBackground(0);
     for (int field = 1; field <= CommonFieldCount; ++field) {
-        const FieldSpec& spec = FieldSpecOf(field);
-        WriteAt(console, spec.labelColumn, spec.labelRow, spec.label, 0x0066);
-        if (!spec.secondLabelLine.empty())
-            WriteAt(console, spec.labelColumn, spec.labelRow + 1, spec.secondLabelLine, 0x007C);
+        const FieldSpec& fieldSpec = FieldSpecOf(field);
+        WriteAt(console, fieldSpec.labelColumn, fieldSpec.labelRow, fieldSpec.label, 0x0066);
+        if (!fieldSpec.secondLabelLine.empty())
+            WriteAt(console, fieldSpec.labelColumn, fieldSpec.labelRow + 1, fieldSpec.secondLabelLine, 0x007C);
     }
 }
 
