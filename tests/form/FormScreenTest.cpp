@@ -21,23 +21,6 @@ std::string Blank(int n)
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-// Names the first cell that differs, which a whole-screen comparison would not.
-void ExpectSameScreen(const ScreenBuffer& actual, const ScreenBuffer& expected)
-{
-    for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const Cell a = actual.At(column, row);
-            const Cell e = expected.At(column, row);
-            if (a == e)
-                continue;
-            ADD_FAILURE() << "cell " << column << ',' << row << ": got '" << static_cast<char>(a.character) << "' "
-                          << int{a.attribute} << ", expected '" << static_cast<char>(e.character) << "' "
-                          << int{e.attribute} << "\n row reads: " << RowText(actual, row);
-            return;
-        }
-    }
-}
-
 TEST(DrawForm, DrawsTheArtistFormCellByCell)
 {
     TestBackend backend;

@@ -53,21 +53,6 @@ ScreenBuffer WithBarOn(ScreenBuffer screen, int selection)
     return screen;
 }
 
-void ExpectSameScreen(const ScreenBuffer& actual, const ScreenBuffer& expected)
-{
-    for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const Cell a = actual.At(column, row);
-            const Cell e = expected.At(column, row);
-            if (a == e)
-                continue;
-            ADD_FAILURE() << "cell " << column << ',' << row << ": got " << int{a.character} << '/'
-                          << int{a.attribute} << ", expected " << int{e.character} << '/' << int{e.attribute};
-            return;
-        }
-    }
-}
-
 std::string PictureBytes(const AnsiPicture& picture)
 {
     std::string bytes;
