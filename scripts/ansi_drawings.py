@@ -19,54 +19,54 @@ INTRO_COLOURS = {
 # two wings whose feathers burn from yellow down to ash.
 INTRO_GLYPHS = """
 |                                     ▄▄▄▄
-|                                    ▐██▌█▄
-|                                    ▐███▀▀
-|                                     ▓▓█▌
-|                                     ▒▓█▌
-|                                     ▒▓██
-|                                    ▐▒▓██▌
-|                                    ▐▒▒▓█▌
-|                                    ▓▒▒▓██
-|                             ▄▄▄▄▄░▒▒▓▓█████▄▄▄▄▄
-|                         ▄██░░░▒▒▒▒▓▓▓▓▓████████████▓
-|                        ▓██░░░▒▒▒▒▒▓▓▓▓▓██████████████
-|                        ▓██░░░▒▒▒▒▒▓▓▓▓▓██████████████
-|                         ▓██░░░▒▒▒▒▓▓▓▓▓████████████▀
-|               ▄▄▄▒█▓▒█▓▓█░░░▒▒▒▓▓▓▓███████████▓▒█▓▒█▓▒█▓▄▄▄
-|         ▄▄▄▒█▓▒█▓▒█▓▒█▓ ▓█░░░▒▒▒▓▓▓▓██████████▓▒█▓▒█▓▒█▓▒█▓▒█▓▄▄▄
-|         ░▓▒░▓▒░▓▒░▓▒░▓▒ ▀██░░▒▒▒▓▓▓█████████ ▓▒░▓▒░▓▒░▓▒░▓▒░▓▒░▓▒
-|          ▒░ ▒░ ▒░ ▒░ ▒░  ▓█░░▒▒▒▓▓▓████████  ▒░ ▒░ ▒░ ▒░ ▒░ ▒░ ▒░
-|         ▓░ ▓░ ▓░ ▓░ ▀░▀  ▓█░░▒▒▒▓▓▓███████   ▀ ▀░▀▓░ ▓░ ▓░ ▓░ ▓░ 
-|          ▒░ ▒░ ▒░▀▒▀      ▓█░░▒▒▓▓▓██████▀        ▀▒▀ ▒░ ▒░ ▒░ ▒░
-|         ░▒░░▒░▀▒▀         ▓█░░▒▒▓▓▓██████            ▀▒▀░▒░░▒░░▒░
-|         ▒░░▀░▀            ▀██░▒▒▓▓▓█████                 ▀ ▒░░▒░░
-|         ▀▓▀                 ▀█░▒▓▓███▀                      ▀ ▀▓
+|                                    ▓░▓▌█▄
+|                                      ▓▒▒▀
+|                                      ░▓█
+|                                      ░▓█
+|                                     ▒░▓█
+|                                     ▓▒▓█
+|                                     ▒▒▓▓
+|                                     ▒▒▓▓
+|                             ▄▄▄▒▒▓▓▒▒▒▓▓█████▄▄▄
+|                           ▒░░▒▒▒▓▓▓███████████████▄▒
+|                        ▓▓▓▒▒░░▒▒▒▓▓▓▓███████████████▓
+|                        ▓▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓██████████▓▓
+|                          ▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓▓▓████▓▓▓▀
+|               ▄▄▄▒█▓▒█▓▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓█▓▒█▓▒█▓▒█▓▄▄▄
+|         ▄▄▄▒█▓▒█▓▒█▓▒█▓ ▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓█▓▒█▓▒█▓▒█▓▒█▓▒█▓▄▄▄
+|         ░▓▒░▓▒░▓▒░▓▒░▓▒ ▓▓▓▒▒░░▒▒▓▓▓▓▓▓▓▓▓▓▓ ▓▒░▓▒░▓▒░▓▒░▓▒░▓▒░▓▒
+|          ▒░ ▒░ ▒░ ▒░ ▒░  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓▓  ▒░ ▒░ ▒░ ▒░ ▒░ ▒░ ▒░
+|         ▓░ ▓░ ▓░ ▓░ ▀░▀  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓   ▀ ▀░▀▓░ ▓░ ▓░ ▓░ ▓░
+|          ▒░ ▒░ ▒░▀▒▀      ▓▓▒▒░▒▒▓▓▓▓▓▓▓▓▓        ▀▒▀ ▒░ ▒░ ▒░ ▒░
+|         ░▒░░▒░▀▒▀         ▓▓▒░░▒▒▓▓▓▓▓▓▓▓            ▀▒▀░▒░░▒░░▒░
+|         ▒░░▀░▀             ▓█▓▀▓█▓▀▓██▓▀                 ▀ ▒░░▒░░
+|         ▀▓▀                 ▀▀  ▀▀  ▀▀                      ▀ ▀▓
 """
 
 INTRO_COLOUR_LAYER = """
 |                                     rRRR
-|                                    rRRWRg
-|                                    rRRRRg
-|                                     rbRR
-|                                     rbRR
-|                                     rbRR
-|                                    rbbRRR
-|                                    rrbbRR
-|                                    rbbbRR
-|                             rrRRRbbbbbRRRRRRRRRR
-|                         rrrbbbbbbbbbbbbRRRRRRRRRRRRw
-|                        rrrbbbbbbbbbbbbbRRRRRRRRRRRRRR
-|                        rrrbbbbbbbbbbbbbRRRRRRRRRRRRRR
-|                         rrrbbbbbbbbbbbbRRRRRRRRRRRRR
-|               YYYcYccYcrrbbbbbbbbbbRRRRRRRRRRYccYccYccYcYYY
-|         YYYcYccYccYccYc rrbbbbbbbbbbRRRRRRRRRYccYccYccYccYccYcYYY
-|         ccccccccccccccc rrrbbbbbbbbRRRRRRRRR cccccccccccccccccccc
-|         accaccaccaccacc  rrbbbbbbbbRRRRRRRR  ccaccaccaccaccaccacc
-|         rbarbarbarbarbr  rrbbbbbbbbRRRRRRR   R rbrrbarbarbarbarba
-|         abbabbabbrbR      rrbbbbbbbRRRRRRR        rbRabbabbabbabb
-|         dbbdbbrbR         rrbbbbbbbRRRRRR            rbRdbbdbbdbb
-|         dbdrbr            rrrbbbbbbRRRRR                 R dbddbd
-|         DdD                 rrbbbbRRRR                      r Dd
+|                                    rbbWRg
+|                                      raag
+|                                      bbR
+|                                      bbR
+|                                     rbbR
+|                                     rbbR
+|                                     abbb
+|                                     abbb
+|                             rrRbbbbrabbbRRRRRRRR
+|                           abbbbbbbbRRRRRRRRRRRRRRRRw
+|                        rrraabbbbbbbbbRRRRRRRRRRRRRRRb
+|                        rrrraabbbbbbbbbbbbRRRRRRRRRRbb
+|                          rrraabbbbbbbbbbbbbbRRRRbbbR
+|               YYYcYccYcrrraabbbbbbbbbbbbbbbbbYccYccYccYcYYY
+|         YYYcYccYccYccYc rrraabbbbbbbbbbbbbbbbYccYccYccYccYccYcYYY
+|         ccccccccccccccc rrraabbbbbbbbbbbbbbb cccccccccccccccccccc
+|         accaccaccaccacc  rrrabbbbbbbbbbbbbb  ccaccaccaccaccaccacc
+|         rbarbarbarbarbr  rrrabbbbbbbbbbbbb   R rbrrbarbarbarbarba
+|         abbabbabbrbR      rraabbbbbbbbbbbb        rbRabbabbabbabb
+|         dbbdbbrbR         rrabbbbbbbbbbbb            rbRdbbdbbdbb
+|         dbdrbr             rbbrbRRbbRRbR                 R dbddbd
+|         DdD                 rr  rR  RR                      r Dd
 """
 
 MENU_SETTINGS = ["0", "0;1", "0;34", "0;33", "0;1;33", "0;1;31", "0;1;30", "40"]
