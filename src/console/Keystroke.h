@@ -12,4 +12,9 @@ struct Keystroke {
     friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
+// Characters of the keys the program tells apart by their character alone.
+inline constexpr std::uint8_t BackspaceKey = 8;
+inline constexpr std::uint8_t EnterKey = 13;
+inline constexpr std::uint8_t EscKey = 27;
+
 } // namespace wurp

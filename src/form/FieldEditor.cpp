@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "console/CodeLocation.h"
 #include "console/Console.h"
+#include "console/Keystroke.h"
 
 namespace wurp {
 
@@ -14,9 +15,6 @@ constexpr std::uint16_t FormSegment = 0x0002;
 
 constexpr std::string_view Digits = "0123456789ABCDEF";
 
-constexpr std::uint8_t BackspaceKey = 8;
-constexpr std::uint8_t EnterKey = 13;
-constexpr std::uint8_t EscKey = 27;
 // The scan codes of F1, Up and Down, which `ReadKey` also delivers as the
 // second step of an extended key.
 constexpr std::uint8_t F1Code = 0x3B;

@@ -7,6 +7,7 @@
 #include "console/AttrPainter.h"
 #include "console/CodeLocation.h"
 #include "console/Console.h"
+#include "console/Keystroke.h"
 #include "console/UpperCase.h"
 #include "form/ApplicationTables.h"
 #include "form/FormDriver.h"
@@ -23,9 +24,6 @@ constexpr std::uint8_t RowAboveFirstCaption = 11;
 constexpr std::uint8_t BarLength = 24;
 constexpr std::uint8_t BarAttribute = 0x0F;
 constexpr std::uint8_t EntryAttribute = 0x07;
-
-constexpr std::uint8_t EnterKey = 13;
-constexpr std::uint8_t EscKey = 27;
 
 bool IsMenuKey(std::uint8_t key)
 {
