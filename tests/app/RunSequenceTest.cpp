@@ -24,6 +24,16 @@ void QueueCourierApplication(TestBackend& backend)
     backend.QueueKey(keys::F1);
 }
 
+// The application is typed at the first read of a key, so the intro plays in full.
+void TypeOnceTheMenuWaits(TestBackend& backend)
+{
+    backend.beforeRead = [&backend, typed = false]() mutable {
+        if (!typed)
+            QueueCourierApplication(backend);
+        typed = true;
+    };
+}
+
 std::uint64_t WaitedFor(const std::vector<std::uint16_t>& waits)
 {
     return std::accumulate(waits.begin(), waits.end(), std::uint64_t{0});
@@ -45,13 +55,7 @@ bool ShowsClosingScreen(const ScreenBuffer& screen)
 TEST(RunSequence, TheWholeRoadEndsOnTheClosingScreenWithTheFileSaved)
 {
     TestBackend backend;
-    // The keys come once the menu waits, so the intro plays in full.
-    bool typed = false;
-    backend.beforeRead = [&] {
-        if (!typed)
-            QueueCourierApplication(backend);
-        typed = true;
-    };
+    TypeOnceTheMenuWaits(backend);
 
     EXPECT_EQ(RunProgram(backend), 0);
 
@@ -143,12 +147,7 @@ TEST(RunSequence, RedirectedOutputGetsBothPicturesWhileTheScreensStillShow)
 {
     TestBackend backend;
     backend.stdOutIsTerminal = false;
-    bool typed = false;
-    backend.beforeRead = [&] {
-        if (!typed)
-            QueueCourierApplication(backend);
-        typed = true;
-    };
+    TypeOnceTheMenuWaits(backend);
 
     EXPECT_EQ(RunProgram(backend), 0);
 
