@@ -95,11 +95,11 @@ MENU_GLYPHS = """
 |                        ║                             ║
 |                        ╚══════════════════════ ▄███▄ ╝  ┌────────┐
 |                                             ▄█████████▄ │Wurp Me!│
-|                     ▄▄████▄▄      ▄▄████▄▄   ██▄███▄██ ┌┤Wurp Me!│
-|                   ▄██▀▀  ▀██▄  ▄██▀▀  ▀██▄   ███▄▄▄███  └────────┘
-|                  ███        ██▄▄██        ██▄▄███████▀
-|                ▄██▀          ▀▀            ▀▀▀▀▀▀▀
-|               ▄█▀                                      ▄▄▄▄▄▄▄
+|                      ▄▄▄▄▄          ▄▄▄▄▄    ██▄███▄██ ┌┤Wurp Me!│
+|                    ▄██▀▀████▄     ▄██▀▀███▄  ███▄▄▄███  └────────┘
+|                  ▄██▀     ▀████▄▄██▀    ▀███▄▄███████▀
+|                 ███          ▀▀▀▀▀         ▀▀▀▀▀▀▀
+|               ▄██▀                                     ▄▄▄▄▄▄▄
 |               ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
 """
 
@@ -122,11 +122,11 @@ MENU_COLOUR_LAYER = """
 |                        B                             B
 |                        BBBBBBBBBBBBBBBBBBBBBBBByyyyyBB  YYYYYYYYYY
 |                                             yyyyyyyyyyy YYYYYYYYYY
-|                     RRRRRRRR      RRRRRRRR   RRDRRRDRR YYYYYYYYYYY
-|                   RRRRR  RRRR  RRRRR  RRRR   RRRDDDRRR  YYYYYYYYYY
-|                  RRD        DRRRRD        DRRRRRRRRRRR
-|                RRRR          DD            DDDDDDD
-|               RRR                                      WWWWWWW
+|                      RRRRR          RRRRR    RRDRRRDRR YYYYYYYYYYY
+|                    RRRRRRRRRR     RRRRRRRRR  RRRDDDRRR  YYYYYYYYYY
+|                  RRRR     RRRRRRRRRR    RRRRRRRRRRRRRR
+|                 RRR          RRRRR         RRDDDDD
+|               RRRR                                     WWWWWWW
 |               WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW
 """
 
