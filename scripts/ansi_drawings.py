@@ -78,9 +78,9 @@ MENU_COLOURS = {
 # the worm in its cap that asks to be let in, with its application beside it.
 MENU_GLYPHS = """
 |                 ▐██     ▐██  ▐██   ▐██  ▐███████   ▐███████
+|                ▐██▌    ▐██▌ ▐██▌  ▐██▌ ▐██   ▐██  ▐██   ▐██
 |                ▐██     ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
-|                ▐██     ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
-|               ▐██ ▐██ ▐██  ▐██   ▐██  ▐██   ▐██  ▐██   ▐██
+|               ▐██▌▐██ ▐██▌ ▐██▌  ▐██▌ ▐██▌  ▐██▌ ▐██▌  ▐██▌
 |               ▐██ ▐██ ▐██  ▐██   ▐██  ▐███████   ▐███████
 |              ▐███▐███▐███▄▐███▄ ▐███▄▐███▐████▄ ▐████████▄
 |              ▐███▐███▐███ ▐███  ▐███ ▐███ ▐██   ▐███
@@ -105,9 +105,9 @@ MENU_GLYPHS = """
 
 MENU_COLOUR_LAYER = """
 |                 BYY     BYY  BYY   BYY  BYYYYYYY   BYYYYYYY
+|                BYYY    BYYY BYYY  BYYY BYY   BYY  BYY   BYY
 |                BYY     BYY  BYY   BYY  BYY   BYY  BYY   BYY
-|                BYY     BYY  BYY   BYY  BYY   BYY  BYY   BYY
-|               BYY BYY BYY  BYY   BYY  BYY   BYY  BYY   BYY
+|               BYYYBYY BYYY BYYY  BYYY BYYY  BYYY BYYY  BYYY
 |               BYY BYY BYY  BYY   BYY  BYYYYYYY   BYYYYYYY
 |              BYYDBYYDBYYDDBYYDD BYYDDBYYDBYYDDD BYYDDDDDDD
 |              BYYDBYYDBYYD BYYD  BYYD BYYD BYY   BYYD
