@@ -32,15 +32,15 @@ INTRO_GLYPHS = """
 |                        ▓▓▓▒▒░░▒▒▒▓▓▓▓███████████████▓
 |                        ▓▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓██████████▓▓
 |                          ▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓▓▓████▓▓▓▀
-|               ▄▄▄▒█▓▒█▓▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓█▓▒█▓▒█▓▒█▓▄▄▄
-|         ▄▄▄▒█▓▒█▓▒█▓▒█▓ ▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓█▓▒█▓▒█▓▒█▓▒█▓▒█▓▄▄▄
-|         ░▓▒░▓▒░▓▒░▓▒░▓▒ ▓▓▓▒▒░░▒▒▓▓▓▓▓▓▓▓▓▓▓ ▓▒░▓▒░▓▒░▓▒░▓▒░▓▒░▓▒
-|          ▒░ ▒░ ▒░ ▒░ ▒░  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓▓  ▒░ ▒░ ▒░ ▒░ ▒░ ▒░ ▒░
-|         ▓░ ▓░ ▓░ ▓░ ▀░▀  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓   ▀ ▀░▀▓░ ▓░ ▓░ ▓░ ▓░
-|          ▒░ ▒░ ▒░▀▒▀      ▓▓▒▒░▒▒▓▓▓▓▓▓▓▓▓        ▀▒▀ ▒░ ▒░ ▒░ ▒░
-|         ░▒░░▒░▀▒▀         ▓▓▒░░▒▒▓▓▓▓▓▓▓▓            ▀▒▀░▒░░▒░░▒░
-|         ▒░░▀░▀             ▓█▓▀▓█▓▀▓██▓▀                 ▀ ▒░░▒░░
-|         ▀▓▀                 ▀▀  ▀▀  ▀▀                      ▀ ▀▓
+|               ▄▄▄▄▄████▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓█████▄▄▄▄▄▄▄▄▄
+|         ▄▄▄██▓█▒▓█▒▓█▒▓█▒▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▒▓█▒▓█▒▓█▒▓█▒▓███▄▄▄▄
+|           ▓█░▓█░▓█░▓█░▓█▓▓▓▒▒░░▒▒▓▓▓▓▓▓▓▓▓▓▓ ▓█░▓█░▓█░▓█░▓█░▓█▀▀
+|           ▒▓░▒▓░▒▓░▒▓░▒▓ ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓▓  ▒▓░▒▓░▒▓░▒▓░▒▓░▒▓
+|          ▓█░▓█░▓█░▓█░▓█  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓    ▓█░▓█░▓█░▓█░▓█░▓█
+|          ▒▓░▒▓░▒▓░▒▓ ▀    ▓▓▒▒░▒▒▓▓▓▓▓▓▓▓▓     ▀ ▒▓░▒▓░▒▓░▒▓░▒▓
+|         ░▒░░▒░░▒ ▀        ▓▓▒░░▒▒▓▓▓▓▓▓▓▓          ▀  ▀ ░▒░░▒░░▒
+|         ▒▒░▒▒ ▀            ▓█▓▀▓█▓▀▓██▓▀                 ▀ ▒▒░▒▒
+|         ▀  ▀                ▀▀  ▀▀  ▀▀                      ▀  ▀
 """
 
 INTRO_COLOUR_LAYER = """
@@ -58,15 +58,15 @@ INTRO_COLOUR_LAYER = """
 |                        rrraabbbbbbbbbRRRRRRRRRRRRRRRb
 |                        rrrraabbbbbbbbbbbbRRRRRRRRRRbb
 |                          rrraabbbbbbbbbbbbbbRRRRbbbR
-|               YYYcYccYcrrraabbbbbbbbbbbbbbbbbYccYccYccYcYYY
-|         YYYcYccYccYccYc rrraabbbbbbbbbbbbbbbbYccYccYccYccYccYcYYY
-|         ccccccccccccccc rrraabbbbbbbbbbbbbbb cccccccccccccccccccc
-|         accaccaccaccacc  rrrabbbbbbbbbbbbbb  ccaccaccaccaccaccacc
-|         rbarbarbarbarbr  rrrabbbbbbbbbbbbb   R rbrrbarbarbarbarba
-|         abbabbabbrbR      rraabbbbbbbbbbbb        rbRabbabbabbabb
-|         dbbdbbrbR         rrabbbbbbbbbbbb            rbRdbbdbbdbb
-|         dbdrbr             rbbrbRRbbRRbR                 R dbddbd
-|         DdD                 rr  rR  RR                      r Dd
+|               YYYYYYYYYrrraabbbbbbbbbbbbbbbbbYYYYYYYYYYYYYY
+|         YYYYYcYccYccYccYcrraabbbbbbbbbbbbbbbccYccYccYccYccYYYYYYY
+|           cYrcYrcYrcYrcYrrraabbbbbbbbbbbbbbb cYrcYrcYrcYrcYrcYYY
+|           ccrccrccrccrcc rrrabbbbbbbbbbbbbb  ccrccrccrccrccrcc
+|          bRrbRrbRrbRrbR  rrrabbbbbbbbbbbbb    bRrbRrbRrbRrbRrbR
+|          bbrbbrbbrbb r    rraabbbbbbbbbbbb     r bbrbbrbbrbbrbb
+|         dbrdbrdb D        rrabbbbbbbbbbbb          D  D dbrdbrdb
+|         darda D            rbbrbRRbbRRbR                 D darda
+|         D  D                rr  rR  RR                      D  D
 """
 
 MENU_SETTINGS = ["0", "0;1", "0;34", "0;33", "0;1;33", "0;1;31", "0;1;30", "40"]
