@@ -20,51 +20,51 @@ INTRO_COLOURS = {
 INTRO_GLYPHS = """
 |                                     ▄▄▄▄
 |                                    ▓░▓▌█▄
-|                                      ▓▒▒▀
-|                                      ░▓█
-|                                      ░▓█
-|                                     ▒░▓█
+|                                      ▓▒░▀
+|                                      ▒██
+|                                      ▒██
 |                                     ▓▒▓█
+|                                     ▓▒▓█
+|                                     ▒▒▓█
 |                                     ▒▒▓▓
-|                                     ▒▒▓▓
-|                             ▄▄▄▒▒▓▓▒▒▒▓▓█████▄▄▄
-|                           ▒░░▒▒▒▓▓▓███████████████▄▒
-|                        ▓▓▓▒▒░░▒▒▒▓▓▓▓███████████████▓
-|                        ▓▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓██████████▓▓
-|                          ▓▓▓▒▒░░░▒▒▒▒▓▓▓▓▓▓▓████▓▓▓▀
-|               ▄▄▄▄▄████▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓▓█████▄▄▄▄▄▄▄▄▄
-|         ▄▄▄██▓█▒▓█▒▓█▒▓█▒▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▒▓█▒▓█▒▓█▒▓█▒▓███▄▄▄▄
-|           ▓█░▓█░▓█░▓█░▓█▓▓▓▒▒░░▒▒▓▓▓▓▓▓▓▓▓▓▓ ▓█░▓█░▓█░▓█░▓█░▓█▀▀
-|           ▒▓░▒▓░▒▓░▒▓░▒▓ ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓▓  ▒▓░▒▓░▒▓░▒▓░▒▓░▒▓
-|          ▓█░▓█░▓█░▓█░▓█  ▓▓▓▒░░▒▒▓▓▓▓▓▓▓▓▓    ▓█░▓█░▓█░▓█░▓█░▓█
-|          ▒▓░▒▓░▒▓░▒▓ ▀    ▓▓▒▒░▒▒▓▓▓▓▓▓▓▓▓     ▀ ▒▓░▒▓░▒▓░▒▓░▒▓
-|         ░▒░░▒░░▒ ▀        ▓▓▒░░▒▒▓▓▓▓▓▓▓▓          ▀  ▀ ░▒░░▒░░▒
+|                             ▄▄▄▒▓▓▓▓░▒▓▓█████▄▄▄
+|                          ▄▒░▒▒▒▓▓▓████████████████▄▒
+|                        ▓▓▒▒░░▒▒▒▓▓▓▓████████████████▓
+|                        ▓▓▓▒▒░░░▒▒▒▓▓▓▓▓█████████████▓
+|                          ▓▓▒▒░░░▒▒▒▓▓▓▓▓▓██████████▀
+|               ▄▄▄▄▄████▓▓▒▒░░▒▒▓▓▓▓▓▓▓▓▓▓▓▓▓▓█████▄▄▄▄▄▄▄▄▄
+|         ▄▄▄██▓█▒▓█▒▓█▒▓█▒▓▓▒░░▒▒▒▓▓▓▓▓▓▓▓▓▓▓▒▓█▒▓█▒▓█▒▓█▒▓███▄▄▄▄
+|           ▓█░▓█░▓█░▓█░▓█▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▓▓▒ ▓█░▓█░▓█░▓█░▓█░▓█▀▀
+|           ▒▓░▒▓░▒▓░▒▓░▒▓ ▓▓▓▒▒░░▒▒▒▓▓▓▓▓▓▓▒  ▒▓░▒▓░▒▓░▒▓░▒▓░▒▓
+|          ▓█░▓█░▓█░▓█░▓█  ▓▓▓▓▒░░░▒▒▒▒▓▓▒▒░    ▓█░▓█░▓█░▓█░▓█░▓█
+|          ▒▓░▒▓░▒▓░▒▓ ▀    ▓▓▓▓▒▒░░░▒▒▒▒▒░▒     ▀ ▒▓░▒▓░▒▓░▒▓░▒▓
+|         ░▒░░▒░░▒ ▀        ▓▓▓▓▓▒▒░░░░░░░▒          ▀  ▀ ░▒░░▒░░▒
 |         ▒▒░▒▒ ▀            ▓█▓▀▓█▓▀▓██▓▀                 ▀ ▒▒░▒▒
 |         ▀  ▀                ▀▀  ▀▀  ▀▀                      ▀  ▀
 """
 
 INTRO_COLOUR_LAYER = """
-|                                     rRRR
+|                                     RRRR
 |                                    rbbWRg
-|                                      raag
-|                                      bbR
-|                                      bbR
+|                                      rabg
+|                                      bRR
+|                                      bRR
 |                                     rbbR
 |                                     rbbR
+|                                     abbR
 |                                     abbb
-|                                     abbb
-|                             rrRbbbbrabbbRRRRRRRR
-|                           abbbbbbbbRRRRRRRRRRRRRRRRw
-|                        rrraabbbbbbbbbRRRRRRRRRRRRRRRb
-|                        rrrraabbbbbbbbbbbbRRRRRRRRRRbb
-|                          rrraabbbbbbbbbbbbbbRRRRbbbR
-|               YYYYYYYYYrrraabbbbbbbbbbbbbbbbbYYYYYYYYYYYYYY
-|         YYYYYcYccYccYccYcrraabbbbbbbbbbbbbbbccYccYccYccYccYYYYYYY
+|                             rRRbbbbrbbbbRRRRRRRR
+|                          rabbbbbbbRRRRRRRRRRRRRRRRRw
+|                        rraabbbbbbbbbRRRRRRRRRRRRRRRRb
+|                        rrraabbbbbbbbbbbRRRRRRRRRRRRRb
+|                          rraabbbbbbbbbbbbRRRRRRRRRRR
+|               YYYYYYYYYrraabbbbbbbbbbbbbbbbbbYYYYYYYYYYYYYY
+|         YYYYYcYccYccYccYcrrabbbbbbbbbbbbbbbbccYccYccYccYccYYYYYYY
 |           cYrcYrcYrcYrcYrrraabbbbbbbbbbbbbbb cYrcYrcYrcYrcYrcYYY
-|           ccrccrccrccrcc rrrabbbbbbbbbbbbbb  ccrccrccrccrccrcc
-|          bRrbRrbRrbRrbR  rrrabbbbbbbbbbbbb    bRrbRrbRrbRrbRrbR
-|          bbrbbrbbrbb r    rraabbbbbbbbbbbb     r bbrbbrbbrbbrbb
-|         dbrdbrdb D        rrabbbbbbbbbbbb          D  D dbrdbrdb
+|           ccrccrccrccrcc rrraabbbbbbbbbbbbb  ccrccrccrccrccrcc
+|          bRrbRrbRrbRrbR  rrrrabbbbbbbbbbbb    bRrbRrbRrbRrbRrbR
+|          bbrbbrbbrbb r    rrrraabbbbbbbbba     r bbrbbrbbrbbrbb
+|         dbrdbrdb D        rrrrraabbbbbbba          D  D dbrdbrdb
 |         darda D            rbbrbRRbbRRbR                 D darda
 |         D  D                rr  rR  RR                      D  D
 """
