@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "form/FormScreen.h"
+#include "support/ScreenAssertions.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "menu/KindMenu.h"
 #include "support/Ends.h"
+#include "support/ScreenAssertions.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {

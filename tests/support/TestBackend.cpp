@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include <gtest/gtest.h>
-
 namespace wurp::testing {
 
 std::uint8_t ScanCodeOf(char character)
@@ -157,22 +155,6 @@ std::string TextAt(const ScreenBuffer& screen, int column, int row, int length)
     for (int c = column; c < column + length && c <= ScreenColumns; ++c)
         text.push_back(static_cast<char>(screen.At(c, row).character));
     return text;
-}
-
-void ExpectSameScreen(const ScreenBuffer& actual, const ScreenBuffer& expected)
-{
-    for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const Cell a = actual.At(column, row);
-            const Cell e = expected.At(column, row);
-            if (a == e)
-                continue;
-            ADD_FAILURE() << "cell " << column << ',' << row << ": got " << int{a.character} << '/'
-                          << int{a.attribute} << ", expected " << int{e.character} << '/' << int{e.attribute}
-                          << "\n row reads: " << RowText(actual, row);
-            return;
-        }
-    }
 }
 
 } // namespace wurp::testing

@@ -116,8 +116,4 @@ std::string RowText(const ScreenBuffer& screen, int row);
 // `length` bytes of a row from `column`.
 std::string TextAt(const ScreenBuffer& screen, int column, int row, int length);
 
-// Fails the test at the first cell that differs, naming it and its row,
-// which a comparison of whole screens would not.
-void ExpectSameScreen(const ScreenBuffer& actual, const ScreenBuffer& expected);
-
 } // namespace wurp::testing
