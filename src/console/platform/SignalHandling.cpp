@@ -169,11 +169,15 @@ int SignalHandling::WakeFd() const
     return state.wakeRead;
 }
 
-SignalEvents SignalHandling::Take()
+void SignalHandling::DrainWake()
 {
     char drain[64];
     while (::read(state.wakeRead, drain, sizeof drain) > 0) {
     }
+}
+
+SignalEvents SignalHandling::Take()
+{
     SignalEvents events;
     events.terminateSignal = state.terminateSignal.exchange(0);
     events.interrupt = state.interrupt.exchange(false);

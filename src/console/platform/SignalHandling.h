@@ -28,8 +28,9 @@ public:
     SignalHandling(const SignalHandling&) = delete;
     SignalHandling& operator=(const SignalHandling&) = delete;
 
-    // Readable whenever a signal has arrived that was not yet taken.
+    // Readable whenever a signal has arrived since the last DrainWake.
     int WakeFd() const;
+    void DrainWake();
     SignalEvents Take();
     bool TakeResize();
     bool TakeResume();

@@ -59,6 +59,7 @@ TerminalBackend::TerminalBackend(int ttyFd)
     stdOutIsTerminal_ = tty_.IsSameDevice(STDOUT_FILENO);
     Invalidate();
     signals_.SetRestoreBytes(HandBackBytes(cursor_));
+    restoreCursor_ = cursor_;
     TakeTerminal();
 }
 
@@ -133,12 +134,16 @@ void TerminalBackend::Invalidate()
 
 void TerminalBackend::Paint()
 {
+    // The crash path's hand-back puts the cursor where the console has it.
+    if (cursor_ != restoreCursor_) {
+        signals_.SetRestoreBytes(HandBackBytes(cursor_));
+        restoreCursor_ = cursor_;
+    }
     if (tooSmall_)
         return;
     const std::string bytes = renderer_.Frame(screen_, cursor_, palette_);
     if (!bytes.empty())
         tty_.WriteAll(bytes);
-    signals_.SetRestoreBytes(HandBackBytes(cursor_));
 }
 
 // ---- keyboard, signals and time ----
@@ -147,6 +152,8 @@ void TerminalBackend::Pump(int timeoutMs)
 {
     pollfd fds[2] = {{tty_.Fd(), POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0)
+        signals_.DrainWake();
     ServiceSignals();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         std::uint8_t bytes[256];

@@ -69,6 +69,8 @@ private:
     Palette palette_;
     ScreenBuffer screen_;
     CursorPosition cursor_;
+    // The cursor of the restore bytes the crash path has now.
+    CursorPosition restoreCursor_;
     bool shown_ = false;
     bool tooSmall_ = false;
     bool stdOutIsTerminal_ = false;

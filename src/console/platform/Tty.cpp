@@ -43,20 +43,17 @@ TerminalSize TerminalSizeOf(int fd)
     return TerminalSize{size.ws_col, size.ws_row};
 }
 
-bool Tty::WriteAll(std::string_view bytes)
+// A terminal that refuses bytes has hung up; the next read ends the program.
+void Tty::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
 }
 
 bool Tty::IsSameDevice(int fd) const

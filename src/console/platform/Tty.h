@@ -37,7 +37,7 @@ public:
 
     // Writes every byte, through partial writes and interruptions. False
     // when the terminal refuses them (hung up).
-    bool WriteAll(std::string_view bytes);
+    void WriteAll(std::string_view bytes);
 
     // Whether `fd` is open on this same terminal device.
     bool IsSameDevice(int fd) const;
