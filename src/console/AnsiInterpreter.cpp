@@ -52,7 +52,7 @@ void AnsiInterpreter::Feed(std::string_view bytes, ScreenBuffer& screen, CursorP
                 parameters_[0] = 0;
                 sequenceBroken_ = false;
             } else {
-                // Not a control sequence: the escape is dropped.
+                // Not a control sequence: the escape and the byte after it are dropped.
                 state_ = State::Text;
             }
             break;
@@ -74,7 +74,7 @@ void AnsiInterpreter::Feed(std::string_view bytes, ScreenBuffer& screen, CursorP
                     Perform(static_cast<char>(b), screen, cursor);
                 state_ = State::Text;
             } else if (b < 0x20 || b > 0x7E) {
-                // A byte that cannot belong to a sequence ends it unperformed.
+                // A byte that cannot belong to a sequence ends it unperformed and is dropped with it.
                 state_ = State::Text;
             } else {
                 sequenceBroken_ = true; // intermediates and private markers: not ours

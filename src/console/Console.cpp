@@ -83,6 +83,8 @@ IoError StdOutStream::Sink(std::span<const std::uint8_t> bytes)
 
 void TextFile::Rewrite(std::string_view name)
 {
+    if (handle_ >= 0)
+        console_.Backend().CloseFile(handle_);
     DropBuffer();
     const FileOpenResult opened = console_.Backend().CreateFile(name);
     handle_ = opened.error == IoOk ? opened.handle : -1;
@@ -175,6 +177,8 @@ void Console::Draw(std::string_view text)
     for (char byte : text) {
         switch (static_cast<std::uint8_t>(byte)) {
         case 7:
+            // What came before the bell is on the screen when it sounds.
+            Refresh();
             backend_.Bell();
             break;
         case 8:

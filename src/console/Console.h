@@ -43,7 +43,6 @@ public:
     void Open();
     void Write(std::string_view bytes);
     void Close();
-    bool IsOpen() const { return open_; }
 
 private:
     IoError Sink(std::span<const std::uint8_t> bytes) override;

@@ -126,6 +126,7 @@ TEST_F(ConsoleTest, ControlCharactersActAndOthersAreGlyphs)
     console.WriteText(std::string("\x08" "ab\x07" "c\x08", 6));
     EXPECT_EQ(console.Cursor(), (CursorPosition{3, 5}));
     EXPECT_EQ(backend.bells, 1);
+    EXPECT_EQ(TextAt(backend.shownAtBell, 1, 5, 3), "ab ") << "what came before the bell shows when it sounds";
     console.WriteText(std::string("\x0a" "d\x0d" "e", 4));
     EXPECT_EQ(TextAt(backend.shownScreen, 1, 6, 4), "e d ");
     console.GotoXY(1, 10);

@@ -49,6 +49,7 @@ public:
     std::map<std::string, std::string> files;   // the current directory
     int creates = 0;
     int bells = 0;
+    ScreenBuffer shownAtBell;                   // what was shown when the bell last sounded
     int shows = 0;
     ScreenBuffer shownScreen;
     CursorPosition shownCursor;
@@ -59,7 +60,11 @@ public:
     // ---- ConsoleBackend ----
     std::uint8_t StartAttribute() override { return startAttribute; }
     void Show(const ScreenBuffer& screen, CursorPosition cursor) override;
-    void Bell() override { ++bells; }
+    void Bell() override
+    {
+        ++bells;
+        shownAtBell = shownScreen;
+    }
     Palette ReadPalette() override { return displayPalette; }
     void WritePalette(const Palette& palette) override;
     Keystroke ReadKeystroke() override;
