@@ -180,8 +180,20 @@ TEST(FaultTest, ResizeStormKeepsTheFormAndEveryKey)
     }
     terminal.Send(handle.substr(typed));
     terminal.Resize(100, 30);
-    terminal.Settle(300ms);
 
+    // Wait for the last repaint as a whole; the checks below then say what differs.
+    const auto formAsBefore = [&] {
+        for (int row = 1; row <= 25; ++row) {
+            std::string expected = before[static_cast<std::size_t>(row - 1)];
+            if (row == 4)
+                expected.replace(23, handle.size(), handle);
+            if (terminal.TextAt(1, row, 80) != expected)
+                return false;
+        }
+        return terminal.Blank(81, 1, 100, 30) && terminal.Blank(1, 26, 100, 30) &&
+               terminal.Cursor() == TerminalPosition{24 + static_cast<int>(handle.size()), 4};
+    };
+    terminal.WaitFor(formAsBefore, 10s);
     ASSERT_TRUE(terminal.WaitForText(24, 4, handle)) << terminal.RowText(4);
     // The form as it was, with the handle typed in.
     for (int row = 1; row <= 25; ++row) {

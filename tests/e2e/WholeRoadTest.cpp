@@ -25,8 +25,8 @@ namespace {
 constexpr std::string_view FirstCaption = "   Apply for Artist";
 constexpr std::string_view HandleLabel = "Handle [Alias]      :";
 
-// The Courier application of the file writer's example, as typed after Enter
-// on the second entry: the two-character fields move on by themselves.
+// The sample courier application, as typed after Enter on the second entry:
+// the two-character fields move on by themselves.
 const std::string CourierKeys = std::string(courier::Keys) + std::string(xterm::F1);
 
 
@@ -142,7 +142,7 @@ TEST(WholeRoad, IntroMenuFormSaveAndClosingScreen)
 TEST(WholeRoad, EscQAndPageDownAtTheMenuGiveTheAbortScreenAndNoFile)
 {
     const std::string_view keys[] = {xterm::Esc, "Q", "q", xterm::PageDown};
-    // All at once, so that the intros run side by side.
+    // Started together; each goes on as far as its output is read.
     std::vector<std::unique_ptr<TerminalHarness>> terminals;
     for (std::size_t i = 0; i < std::size(keys); ++i)
         terminals.push_back(std::make_unique<TerminalHarness>());
@@ -168,6 +168,7 @@ TEST(WholeRoad, EnterTypedDuringTheIntroOpensTheArtistForm)
     ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.Output().empty(); }, 10s));
     terminal.Settle(300ms);
     ASSERT_TRUE(terminal.Running());
+    ASSERT_NE(terminal.TextAt(29, 12, 19), FirstCaption) << "the key must come while the intro plays";
     terminal.Send(xterm::Enter);
 
     // The form waits in the handle field.

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The courier's application from the handle bytewitch that the file writer's
-// documentation gives, for tests at every level.
+// The sample courier application, from the handle bytewitch, for tests at
+// every level.
 namespace wurp::testing::courier {
 
 inline constexpr std::array<std::string_view, 16> Answers{

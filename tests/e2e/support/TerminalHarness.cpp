@@ -105,7 +105,7 @@ TerminalHarness::TerminalHarness(TerminalOptions options) : columns_(options.col
 TerminalHarness::~TerminalHarness()
 {
     if (running_) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         Reap(true);
     }
     for (int fd : {master_, slave_, stdErrPipe_}) {
@@ -245,7 +245,24 @@ void TerminalHarness::Reap(bool block)
 
 void TerminalHarness::Send(std::string_view bytes)
 {
-    WriteAll(master_, bytes.data(), bytes.size());
+    // A program that falls behind stops reading its keys once it blocks on
+    // output nobody reads: the output is read while the input waits for room.
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const auto deadline = Clock::now() + 30s;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            Fail("write to the terminal");
+        if (Clock::now() >= deadline)
+            Fail("the program takes no more keys");
+        Pump(std::chrono::milliseconds(10));
+    }
+    ::fcntl(master_, F_SETFL, flags);
 }
 
 bool TerminalHarness::WaitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout)
@@ -290,7 +307,7 @@ std::optional<int> TerminalHarness::WaitExit(std::chrono::milliseconds timeout)
         Reap(false);
     }
     if (running_) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         Reap(true);
         return std::nullopt;
     }
