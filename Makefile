@@ -15,6 +15,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 SANITIZE_BUILD = $(BUILD)-asan
 FUZZ_BUILD = $(BUILD)-fuzz
+BENCH_BUILD = $(BUILD)-bench
 FUZZ_SECONDS ?= 60
 
 # $(call configure,DIR)
@@ -47,19 +48,18 @@ deps:
 test: deps
 	$(CONFIGURE) -DWURP_TESTS=ON -DWURP_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	$(call configure,$(SANITIZE_BUILD)) -DWURP_TESTS=ON -DWURP_BENCH=OFF \
 		-DWURP_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	rm -f $(SANITIZER_LOG).*
-	status=0; cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) || status=$$?; \
+	status=0; cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS) || status=$$?; \
 	if ls $(SANITIZER_LOG).* >/dev/null 2>&1; then cat $(SANITIZER_LOG).*; echo "sanitizer reports above" >&2; exit 1; fi; \
 	exit $$status
 
 bench: deps
-	$(CONFIGURE) -DWURP_TESTS=ON -DWURP_BENCH=ON -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
-	cmake --build $(BUILD) --target run-benchmarks
+	$(call configure,$(BENCH_BUILD)) -DWURP_TESTS=OFF -DWURP_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) --target run-benchmarks -j $(JOBS)
 
 fuzz: deps
 	$(call configure,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ -DWURP_FUZZ=ON \
@@ -68,4 +68,4 @@ fuzz: deps
 	bash fuzz/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake make g++)
-test_packages=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libclang-rt-14-dev tmux)
+test_packages=(pkg-config clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libclang-rt-14-dev tmux)
 
 case "${1:-test}" in
 build) wanted=("${build_packages[@]}") ;;
