@@ -20,14 +20,9 @@ std::string Labelled(std::string_view label, std::string_view value)
 }
 } // namespace
 
-BoardContact BuiltInBoardContact()
-{
-    return BoardContact{BoardDialNumber, BoardSystemPassword, BoardNewUserPassword};
-}
-
 void ShowClosingScreen(Console& console)
 {
-    ShowClosingScreen(console, BuiltInBoardContact());
+    ShowClosingScreen(console, BoardContact{BoardDialNumber, BoardSystemPassword, BoardNewUserPassword});
 }
 
 void ShowClosingScreen(Console& console, const BoardContact& board)

@@ -13,11 +13,8 @@ struct BoardContact {
     std::string_view newUserPassword;
 };
 
-// The board that this build was made for.
-BoardContact BuiltInBoardContact();
-
 // Where to send the application file; drawn once after it has been saved.
-// Does not wait for a key.
+// Does not wait for a key. The first names the board this build was made for.
 void ShowClosingScreen(Console& console);
 void ShowClosingScreen(Console& console, const BoardContact& board);
 

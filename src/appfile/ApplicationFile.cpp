@@ -20,7 +20,7 @@ constexpr std::string_view TitleLine =
     "\xC4\xC4\xC4\xC4\xC4 WURP Application \xC4\xC4\xC4\xC4\xC4";
 
 // A character of the handle as it goes into the name: upper-cased, and a dash
-// where it would name a drive or a directory or is not printable.
+// where it would name a drive or a directory or is a control character.
 char NameCharacter(char character)
 {
     const auto code = static_cast<std::uint8_t>(character);
