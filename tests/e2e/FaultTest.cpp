@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramScreens.h"
 #include "support/TerminalHarness.h"
 
 namespace wurp::testing {
 namespace {
-
-constexpr std::string_view FirstCaption = "   Apply for Artist";
-constexpr std::string_view HandleLabel = "Handle [Alias]      :";
 
 struct FieldPlace {
     int column;

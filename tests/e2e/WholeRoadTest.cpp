@@ -17,13 +17,11 @@
 
 #include "app/BoardSettings.h"
 #include "support/CourierExample.h"
+#include "support/ProgramScreens.h"
 #include "support/TerminalHarness.h"
 
 namespace wurp::testing {
 namespace {
-
-constexpr std::string_view FirstCaption = "   Apply for Artist";
-constexpr std::string_view HandleLabel = "Handle [Alias]      :";
 
 // The sample courier application, as typed after Enter on the second entry:
 // the two-character fields move on by themselves.
@@ -97,14 +95,6 @@ void ExpectClosingScreen(const TerminalHarness& terminal)
     EXPECT_NE(terminal.Foreground(1, 5), terminal.Foreground(1, 7));
     EXPECT_EQ(terminal.Foreground(1, 7), terminal.Foreground(24, 2)) << "both light grey";
     EXPECT_EQ(terminal.Background(1, 7), (Rgb{0, 0, 0}));
-}
-
-void ExpectAbortScreen(const TerminalHarness& terminal)
-{
-    EXPECT_EQ(terminal.RowText(1), Padded("Thanks for aborting the program."));
-    EXPECT_EQ(terminal.RowText(2), Padded("Have a nice WURP'ing day."));
-    EXPECT_TRUE(terminal.Blank(1, 3, 80, 25));
-    EXPECT_EQ(terminal.Cursor(), (TerminalPosition{1, 4}));
 }
 
 TEST(WholeRoad, IntroMenuFormSaveAndClosingScreen)
