@@ -9,6 +9,7 @@
 #include "console/AnsiPictures.h"
 #include "console/Palette.h"
 #include "support/CourierExample.h"
+#include "support/PictureBytes.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {
@@ -37,14 +38,6 @@ void TypeOnceTheMenuWaits(TestBackend& backend)
 std::uint64_t WaitedFor(const std::vector<std::uint16_t>& waits)
 {
     return std::accumulate(waits.begin(), waits.end(), std::uint64_t{0});
-}
-
-std::string PictureBytes(const AnsiPicture& picture)
-{
-    std::string bytes;
-    for (std::string_view chunk : picture)
-        bytes.append(chunk);
-    return bytes;
 }
 
 bool ShowsClosingScreen(const ScreenBuffer& screen)

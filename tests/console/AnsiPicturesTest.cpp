@@ -10,6 +10,7 @@
 #include "console/AnsiPictures.h"
 #include "console/Console.h"
 #include "support/Ends.h"
+#include "support/PictureBytes.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {
@@ -507,14 +508,6 @@ TEST(IntroPictureTest, ColoursRunFromTheHighlightsDownToTheAsh)
 
 // ---- writing a picture ----
 
-std::string BytesOf(AnsiPicture picture)
-{
-    std::string bytes;
-    for (std::string_view chunk : picture)
-        bytes.append(chunk);
-    return bytes;
-}
-
 TEST(WriteAnsiPictureTest, RedirectedOutputGetsTheBytesUnchanged)
 {
     for (const PictureCase* c : {&IntroCase(), &MenuCase()}) {
@@ -527,7 +520,7 @@ TEST(WriteAnsiPictureTest, RedirectedOutputGetsTheBytesUnchanged)
         WriteAnsiPicture(console, out, *c->picture);
         out.Close();
         console.CheckIo({});
-        EXPECT_EQ(backend.stdOut, BytesOf(*c->picture)) << c->name;
+        EXPECT_EQ(backend.stdOut, PictureBytes(*c->picture)) << c->name;
         EXPECT_EQ(RowText(backend.shownScreen, 1), std::string(80, ' ')) << c->name;
     }
 }
@@ -539,7 +532,7 @@ TEST(WriteAnsiPictureTest, AFailedWriteEndsTheProgramAtThatChunksPlace)
     std::set<std::string> places;
     std::size_t failures = 0;
     for (const PictureCase* c : {&IntroCase(), &MenuCase()}) {
-        const std::size_t flushes = BytesOf(*c->picture).size() / BufferedStream::BufferSize;
+        const std::size_t flushes = PictureBytes(*c->picture).size() / BufferedStream::BufferSize;
         for (std::size_t n = 0; n < flushes; ++n) {
             TestBackend backend;
             backend.stdOutIsTerminal = false;

@@ -10,6 +10,7 @@
 #include "console/Intro.h"
 #include "console/PaletteFader.h"
 #include "support/Ends.h"
+#include "support/PictureBytes.h"
 #include "support/TestBackend.h"
 
 namespace wurp::testing {
@@ -149,9 +150,7 @@ TEST_F(IntroTest, RedirectedOutputTakesThePictureInFullBuffersAndTheScreenStaysB
 
     ShowIntro(console, fader);
 
-    std::string bytes;
-    for (std::string_view chunk : IntroPicture)
-        bytes.append(chunk);
+    const std::string bytes = PictureBytes(IntroPicture);
     EXPECT_EQ(backend.stdOut, bytes);
     ASSERT_FALSE(backend.stdOutWriteSizes.empty());
     for (std::size_t i = 0; i + 1 < backend.stdOutWriteSizes.size(); ++i)

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "menu/KindMenu.h"
 #include "support/Ends.h"
+#include "support/PictureBytes.h"
 #include "support/ScreenAssertions.h"
 #include "support/TestBackend.h"
 
@@ -52,14 +53,6 @@ ScreenBuffer WithBarOn(ScreenBuffer screen, int selection)
         for (int column = 29; column <= 52; ++column)
             screen.At(column, row).attribute = row == 11 + selection ? 0x0F : 0x07;
     return screen;
-}
-
-std::string PictureBytes(const AnsiPicture& picture)
-{
-    std::string bytes;
-    for (std::string_view chunk : picture)
-        bytes.append(chunk);
-    return bytes;
 }
 
 TEST_F(KindMenuTest, WritesTheCaptionsIntoTheBoxWithTheBarOnTheFirst)
