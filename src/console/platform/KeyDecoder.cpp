@@ -292,14 +292,8 @@ void KeyDecoder::FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out)
         } else if (IsFinalByte(byte) || (byte == '$' && OnlyDigits(parameters_, length_))) {
             // rxvt ends its shifted editing keys with '$', elsewhere an intermediate byte.
             FinishCsi(byte, out);
-        } else if (!IsSequenceByte(byte)) {
-            // Broken off: what was held is dropped, the byte starts afresh.
-            state_ = State::Ground;
-            FeedByte(byte, out);
-        } else if (length_ == MaxSequence) {
-            state_ = State::Overlong;
         } else {
-            parameters_[length_++] = byte;
+            HoldSequenceByte(byte, out);
         }
         return;
 
@@ -315,13 +309,8 @@ void KeyDecoder::FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out)
             } else if (const auto key = FinalLetterKey(byte)) {
                 Emit(*key, out);
             }
-        } else if (!IsSequenceByte(byte)) {
-            state_ = State::Ground;
-            FeedByte(byte, out);
-        } else if (length_ == MaxSequence) {
-            state_ = State::Overlong;
         } else {
-            parameters_[length_++] = byte;
+            HoldSequenceByte(byte, out);
         }
         return;
 
@@ -360,6 +349,19 @@ void KeyDecoder::FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out)
             FeedByte(byte, out);
         }
         return;
+    }
+}
+
+void KeyDecoder::HoldSequenceByte(std::uint8_t byte, std::vector<KeyEvent>& out)
+{
+    if (!IsSequenceByte(byte)) {
+        // Broken off: what was held is dropped, the byte starts afresh.
+        state_ = State::Ground;
+        FeedByte(byte, out);
+    } else if (length_ == MaxSequence) {
+        state_ = State::Overlong;
+    } else {
+        parameters_[length_++] = byte;
     }
 }
 

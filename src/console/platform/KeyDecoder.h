@@ -45,6 +45,8 @@ private:
     };
 
     void FeedByte(std::uint8_t byte, std::vector<KeyEvent>& out);
+    // A parameter or intermediate byte of a CSI or SS3 sequence, or the byte that breaks it off.
+    void HoldSequenceByte(std::uint8_t byte, std::vector<KeyEvent>& out);
     void FinishCsi(std::uint8_t final, std::vector<KeyEvent>& out);
     void FinishUtf8(std::vector<KeyEvent>& out);
     void Emit(Keystroke key, std::vector<KeyEvent>& out);
